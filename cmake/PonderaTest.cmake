@@ -1,0 +1,10 @@
+# pondera_add_test(name SOURCES a.cpp ... LIBS lib ...): one GoogleTest executable, discovered by CTest.
+function(pondera_add_test name)
+  if(NOT PONDERA_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+endfunction()

@@ -1,0 +1,198 @@
+#include "console/exact.hpp"
+
+#include <cassert>
+
+namespace pondera {
+
+BigUint::BigUint(std::uint64_t value) {
+    limbs_[0] = static_cast<std::uint32_t>(value);
+    limbs_[1] = static_cast<std::uint32_t>(value >> 32);
+    used_ = 2;
+    trim();
+}
+
+BigUint BigUint::powerOfTen(int exponent) {
+    BigUint result(1);
+    result.multiplyPowerOfTen(exponent);
+    return result;
+}
+
+void BigUint::trim() {
+    while (used_ > 0 && limbs_[used_ - 1] == 0) {
+        --used_;
+    }
+}
+
+BigUint& BigUint::multiplySmall(std::uint32_t factor) {
+    std::uint64_t carry = 0;
+    for (int i = 0; i < used_; ++i) {
+        const std::uint64_t product = std::uint64_t{limbs_[i]} * factor + carry;
+        limbs_[i] = static_cast<std::uint32_t>(product);
+        carry = product >> 32;
+    }
+    if (carry != 0) {
+        assert(used_ < kLimbs);
+        limbs_[used_++] = static_cast<std::uint32_t>(carry);
+    }
+    trim();
+    return *this;
+}
+
+BigUint& BigUint::multiplyPowerOfTen(int exponent) {
+    constexpr std::uint32_t kBillion = 1000000000;
+    for (; exponent >= 9; exponent -= 9) {
+        multiplySmall(kBillion);
+    }
+    std::uint32_t rest = 1;
+    for (; exponent > 0; --exponent) {
+        rest *= 10;
+    }
+    return multiplySmall(rest);
+}
+
+BigUint& BigUint::add(const BigUint& other) {
+    const int length = used_ > other.used_ ? used_ : other.used_;
+    std::uint64_t carry = 0;
+    for (int i = 0; i < length; ++i) {
+        const std::uint64_t sum = std::uint64_t{limbs_[i]} + other.limbs_[i] + carry;
+        limbs_[i] = static_cast<std::uint32_t>(sum);
+        carry = sum >> 32;
+    }
+    used_ = length;
+    if (carry != 0) {
+        assert(used_ < kLimbs);
+        limbs_[used_++] = static_cast<std::uint32_t>(carry);
+    }
+    return *this;
+}
+
+BigUint& BigUint::subtract(const BigUint& smaller) {
+    std::int64_t borrow = 0;
+    for (int i = 0; i < used_; ++i) {
+        std::int64_t difference = std::int64_t{limbs_[i]} - smaller.limbs_[i] - borrow;
+        borrow = difference < 0 ? 1 : 0;
+        limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
+    }
+    assert(borrow == 0);
+    trim();
+    return *this;
+}
+
+BigUint& BigUint::shiftLeft(int bits) {
+    if (used_ == 0 || bits == 0) {
+        return *this;
+    }
+    const int limbShift = bits / 32;
+    const int bitShift = bits % 32;
+    assert(used_ + limbShift + 1 <= kLimbs);
+    limbs_[used_ + limbShift] = 0;
+    for (int i = used_ - 1; i >= 0; --i) {
+        const std::uint64_t wide = std::uint64_t{limbs_[i]} << bitShift;
+        limbs_[i + limbShift + 1] |= static_cast<std::uint32_t>(wide >> 32);
+        limbs_[i + limbShift] = static_cast<std::uint32_t>(wide);
+    }
+    for (int i = 0; i < limbShift; ++i) {
+        limbs_[i] = 0;
+    }
+    used_ += limbShift + 1;
+    trim();
+    return *this;
+}
+
+BigUint& BigUint::shiftRight(int bits) {
+    const int limbShift = bits / 32;
+    const int bitShift = bits % 32;
+    if (limbShift >= used_) {
+        *this = BigUint();
+        return *this;
+    }
+    for (int i = 0; i + limbShift < used_; ++i) {
+        std::uint64_t wide = limbs_[i + limbShift];
+        if (i + limbShift + 1 < used_) {
+            wide |= std::uint64_t{limbs_[i + limbShift + 1]} << 32;
+        }
+        limbs_[i] = static_cast<std::uint32_t>(wide >> bitShift);
+    }
+    for (int i = used_ - limbShift; i < used_; ++i) {
+        limbs_[i] = 0;
+    }
+    used_ -= limbShift;
+    trim();
+    return *this;
+}
+
+int BigUint::bitLength() const {
+    if (used_ == 0) {
+        return 0;
+    }
+    int bits = 32 * (used_ - 1);
+    for (std::uint32_t top = limbs_[used_ - 1]; top != 0; top >>= 1) {
+        ++bits;
+    }
+    return bits;
+}
+
+bool BigUint::testBit(int bit) const {
+    const int limb = bit / 32;
+    return limb < used_ && ((limbs_[limb] >> (bit % 32)) & 1U) != 0;
+}
+
+std::uint64_t BigUint::bitsFrom(int from) const {
+    std::uint64_t result = 0;
+    for (int i = 63; i >= 0; --i) {
+        result = (result << 1) | (testBit(from + i) ? 1U : 0U);
+    }
+    return result;
+}
+
+bool BigUint::anyBitBelow(int bit) const {
+    const int fullLimbs = bit / 32;
+    for (int i = 0; i < fullLimbs && i < used_; ++i) {
+        if (limbs_[i] != 0) {
+            return true;
+        }
+    }
+    const int partial = bit % 32;
+    return partial != 0 && fullLimbs < used_ && (limbs_[fullLimbs] & ((1U << partial) - 1)) != 0;
+}
+
+int compare(const BigUint& a, const BigUint& b) {
+    if (a.used_ != b.used_) {
+        return a.used_ < b.used_ ? -1 : 1;
+    }
+    for (int i = a.used_ - 1; i >= 0; --i) {
+        if (a.limbs_[i] != b.limbs_[i]) {
+            return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
+        }
+    }
+    return 0;
+}
+
+BigUint BigUint::divide(const BigUint& numerator, const BigUint& denominator, BigUint* rest) {
+    // Restoring division, one numerator bit at a time: simple, and the operands are short.
+    BigUint quotient;
+    BigUint remainder;
+    for (int bit = numerator.bitLength() - 1; bit >= 0; --bit) {
+        remainder.shiftLeft(1);
+        if (numerator.testBit(bit)) {
+            if (remainder.used_ == 0) {
+                remainder.used_ = 1;
+            }
+            remainder.limbs_[0] |= 1U;
+        }
+        if (compare(remainder, denominator) >= 0) {
+            remainder.subtract(denominator);
+            const int limb = bit / 32;
+            quotient.limbs_[limb] |= 1U << (bit % 32);
+            if (quotient.used_ <= limb) {
+                quotient.used_ = limb + 1;
+            }
+        }
+    }
+    if (rest != nullptr) {
+        *rest = remainder;
+    }
+    return quotient;
+}
+
+}  // namespace pondera

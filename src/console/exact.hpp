@@ -1,0 +1,46 @@
+#pragma once
+// A small fixed-capacity unsigned integer for exact decimal/binary conversion. It never allocates;
+// the capacity covers every value the reader and the scientific form can form (about 1300 bits).
+#include <array>
+#include <cstdint>
+
+namespace pondera {
+
+class BigUint {
+public:
+    static constexpr int kLimbs = 48;  // 1536 bits
+
+    BigUint() = default;
+    explicit BigUint(std::uint64_t value);
+
+    static BigUint powerOfTen(int exponent);
+
+    BigUint& multiplySmall(std::uint32_t factor);
+    BigUint& multiplyPowerOfTen(int exponent);
+    BigUint& add(const BigUint& other);
+    BigUint& subtract(const BigUint& smaller);  // requires *this >= smaller
+    BigUint& shiftLeft(int bits);
+    BigUint& shiftRight(int bits);
+
+    int bitLength() const;
+    bool isZero() const { return used_ == 0; }
+    bool testBit(int bit) const;
+    // Bits [from, from + 64) as an integer; bits beyond the value read as zero.
+    std::uint64_t bitsFrom(int from) const;
+    // True when any bit below `bit` is set.
+    bool anyBitBelow(int bit) const;
+    std::uint64_t low64() const { return bitsFrom(0); }
+
+    friend int compare(const BigUint& a, const BigUint& b);
+
+    // Quotient of numerator / denominator (denominator non-zero); remainder returned through *rest.
+    static BigUint divide(const BigUint& numerator, const BigUint& denominator, BigUint* rest);
+
+private:
+    void trim();
+
+    std::array<std::uint32_t, kLimbs> limbs_{};
+    int used_ = 0;
+};
+
+}  // namespace pondera

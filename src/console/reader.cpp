@@ -1,0 +1,380 @@
+#include "console/reader.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+#include "console/exact.hpp"
+#include "console/io.hpp"
+#include "console/writer.hpp"
+
+namespace pondera {
+namespace {
+
+constexpr char kCtrlZ = 26;
+constexpr int kSignificantDigits = 18;
+constexpr long kExponentLimit = 100000;  // far beyond any double; keeps the arithmetic in range
+constexpr long kRepeatLimit = 1000000;   // a request has at most two holders
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// value = significand * 2^exponent with the significand's top bit at position 63.
+struct Extended {
+    std::uint64_t significand;
+    int exponent;
+};
+
+// Rounds the top 64 bits of `number` half to even; `sticky` tells of non-zero bits below it.
+Extended roundTo64(const BigUint& number, bool sticky, int scale) {
+    const int length = number.bitLength();
+    if (length <= 64) {
+        const int shift = 64 - length;
+        return {number.low64() << shift, scale - shift};
+    }
+    const int dropped = length - 64;
+    std::uint64_t top = number.bitsFrom(dropped);
+    const bool half = number.testBit(dropped - 1);
+    sticky = sticky || number.anyBitBelow(dropped - 1);
+    int exponent = scale + dropped;
+    if (half && (sticky || (top & 1U) != 0)) {
+        if (++top == 0) {
+            top = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return {top, exponent};
+}
+
+Extended decimalToExtended(std::uint64_t digits, long power) {
+    if (power >= 0) {
+        BigUint number(digits);
+        number.multiplyPowerOfTen(static_cast<int>(power));
+        return roundTo64(number, false, 0);
+    }
+    const BigUint denominator = BigUint::powerOfTen(static_cast<int>(-power));
+    BigUint numerator(digits);
+    const int shift = denominator.bitLength() - numerator.bitLength() + 66;
+    const int positiveShift = shift > 0 ? shift : 0;
+    numerator.shiftLeft(positiveShift);
+    BigUint remainder;
+    const BigUint quotient = BigUint::divide(numerator, denominator, &remainder);
+    return roundTo64(quotient, !remainder.isZero(), -positiveShift);
+}
+
+bool belowLargestDouble(Extended value) {
+    const int top = value.exponent + 63;
+    constexpr std::uint64_t kLargestSignificand = 0xFFFFFFFFFFFFF800ULL;  // (2^53 - 1) * 2^11
+    return top < 1023 || (top == 1023 && value.significand < kLargestSignificand);
+}
+
+// The nearest double (half to even), subnormals included; the second of the two roundings.
+double extendedToDouble(Extended value) {
+    const int top = value.exponent + 63;
+    int shift = top >= -1022 ? 11 : -1074 - value.exponent;
+    if (shift > 64) {
+        return 0.0;
+    }
+    std::uint64_t kept = shift == 64 ? 0 : value.significand >> shift;
+    const bool half = ((value.significand >> (shift - 1)) & 1U) != 0;
+    const bool sticky = shift > 1 && (value.significand & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0;
+    if (half && (sticky || (kept & 1U) != 0)) {
+        ++kept;
+    }
+    return std::ldexp(static_cast<double>(kept), value.exponent + shift);
+}
+
+struct Mantissa {
+    std::uint64_t digits = 0;
+    long power = 0;  // decimal exponent of the last kept digit
+};
+
+// Parses digits with at most one point from text[i]; returns false on a second point.
+bool parseMantissa(std::string_view text, std::size_t& i, Mantissa& mantissa) {
+    bool seenPoint = false;
+    int kept = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            if (seenPoint) {
+                return false;
+            }
+            seenPoint = true;
+            continue;
+        }
+        if (!isDigit(c)) {
+            break;
+        }
+        const bool leadingZero = c == '0' && mantissa.digits == 0;
+        if (!leadingZero && kept < kSignificantDigits) {
+            mantissa.digits = mantissa.digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++kept;
+            if (seenPoint) {
+                --mantissa.power;
+            }
+        } else if (leadingZero && seenPoint) {
+            --mantissa.power;
+        } else if (!leadingZero && !seenPoint) {
+            ++mantissa.power;  // an ignored integer digit still scales the value
+        }
+    }
+    return true;
+}
+
+// Parses the exponent digits text[i..] (sign already taken); false unless at least one digit and
+// nothing else follows.
+bool parseExponentDigits(std::string_view text, std::size_t i, long& exponent) {
+    if (i >= text.size()) {
+        return false;
+    }
+    exponent = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i])) {
+            return false;
+        }
+        if (exponent < kExponentLimit) {
+            exponent = exponent * 10 + (text[i] - '0');
+        }
+    }
+    return true;
+}
+
+bool parseExponent(std::string_view text, std::size_t i, long& exponent) {
+    exponent = 0;
+    if (i == text.size()) {
+        return true;
+    }
+    bool negative = false;
+    const char c = text[i];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negative = text[i] == '-';
+            ++i;
+        }
+    } else if (c == '-') {  // an exponent whose letter is left out: 1.5-3
+        negative = true;
+        ++i;
+    } else {
+        return false;
+    }
+    if (!parseExponentDigits(text, i, exponent)) {
+        return false;
+    }
+    if (negative) {
+        exponent = -exponent;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> convertNumber(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    Mantissa mantissa;
+    long exponent = 0;
+    if (!parseMantissa(text, i, mantissa) || !parseExponent(text, i, exponent)) {
+        return std::nullopt;
+    }
+    if (mantissa.digits == 0) {
+        return negative ? -0.0 : 0.0;
+    }
+    const long power = mantissa.power + exponent;
+    if (power > 308) {
+        return std::nullopt;  // at least 10^309
+    }
+    if (power < -400) {
+        return negative ? -0.0 : 0.0;  // below 10^-382: far under half the smallest subnormal
+    }
+    const Extended extended = decimalToExtended(mantissa.digits, power);
+    if (!belowLargestDouble(extended)) {
+        return std::nullopt;
+    }
+    const double magnitude = extendedToDouble(extended);
+    return negative ? -magnitude : magnitude;
+}
+
+ConsoleReader& consoleReader() {
+    static ConsoleReader reader;
+    return reader;
+}
+
+int ConsoleReader::peekByte() {
+    if (inputPosition_ == inputLength_) {
+        if (streamEnded_) {
+            return -1;
+        }
+        inputLength_ = consoleIo().read(input_, kInputCapacity);
+        inputPosition_ = 0;
+        if (inputLength_ == 0) {
+            streamEnded_ = true;
+            return -1;
+        }
+    }
+    return static_cast<unsigned char>(input_[inputPosition_]);
+}
+
+int ConsoleReader::nextByte() {
+    const int byte = peekByte();
+    if (byte >= 0) {
+        ++inputPosition_;
+    }
+    return byte;
+}
+
+// One input line into the line buffer. False at the end of the input and for an overlong line,
+// whose first 132 characters are dropped.
+bool ConsoleReader::readLine() {
+    lineLength_ = 0;
+    linePosition_ = 0;
+    lineExhausted_ = false;
+    if (inputEnded_) {
+        return false;
+    }
+    for (;;) {
+        const int byte = nextByte();
+        if (byte < 0 || byte == kCtrlZ) {
+            inputEnded_ = true;
+            if (lineLength_ == 0) {
+                return false;
+            }
+            break;
+        }
+        if (byte == '\n') {
+            break;
+        }
+        if (byte == '\r' && peekByte() == '\n') {
+            nextByte();
+            break;
+        }
+        if (lineLength_ == kLineCapacity) {
+            lineLength_ = 0;
+            return false;
+        }
+        line_[lineLength_++] = static_cast<char>(byte);
+    }
+    consoleWriter().recordStart = true;  // the user's line end is on the screen
+    return true;
+}
+
+char ConsoleReader::takeChar() {
+    if (linePosition_ < lineLength_) {
+        return line_[linePosition_++];
+    }
+    lineExhausted_ = true;
+    return ' ';
+}
+
+ConsoleReader::ValueKind ConsoleReader::nextValue() {
+    if (repeatLeft_ > 0) {
+        --repeatLeft_;
+        return currentKind_;
+    }
+    if (lastSeparator_ == Separator::Slash) {
+        return ValueKind::Null;
+    }
+    valueLength_ = 0;
+    long repeat = 0;  // a pending repeat count, 0 when none
+    for (;;) {
+        if (lineExhausted_ && !readLine()) {
+            return ValueKind::Failed;
+        }
+        char c = takeChar();
+        if (c == '\t') {
+            c = ' ';
+        }
+        if (c == ' ') {
+            if (valueLength_ == 0 && repeat == 0) {
+                continue;
+            }
+            lastSeparator_ = Separator::Blank;
+            break;
+        }
+        if (c == ',') {
+            if (valueLength_ == 0 && repeat == 0 && lastSeparator_ == Separator::Blank) {
+                lastSeparator_ = Separator::Comma;  // blanks, a comma and blanks: one separator
+                continue;
+            }
+            lastSeparator_ = Separator::Comma;
+            break;
+        }
+        if (c == '/') {
+            lastSeparator_ = Separator::Slash;
+            break;
+        }
+        if (c == '*') {
+            if (repeat != 0 || valueLength_ == 0) {
+                return ValueKind::Failed;
+            }
+            for (std::size_t i = 0; i < valueLength_; ++i) {
+                if (!isDigit(value_[i])) {
+                    return ValueKind::Failed;
+                }
+                repeat = repeat * 10 + (value_[i] - '0');
+                if (repeat > kRepeatLimit) {
+                    repeat = kRepeatLimit;
+                }
+            }
+            if (repeat == 0) {
+                return ValueKind::Failed;
+            }
+            valueLength_ = 0;
+            continue;
+        }
+        if (c == '\'' && valueLength_ == 0) {
+            return ValueKind::Failed;  // a quoted text, which no number holder takes
+        }
+        value_[valueLength_++] = c;
+    }
+    repeatLeft_ = repeat > 0 ? repeat - 1 : 0;
+    currentKind_ = valueLength_ == 0 ? ValueKind::Null : ValueKind::Text;
+    return currentKind_;
+}
+
+bool ConsoleReader::readNumbers(std::span<double* const> holders) {
+    ConsoleWriter& writer = consoleWriter();
+    if (writer.lineState == LineState::Open) {
+        writer.owedLineEnd();
+    }
+    writer.flush();  // the prompt is on the screen before the user is waited for
+    writer.lineState = LineState::AfterInput;
+
+    lastSeparator_ = Separator::Comma;
+    repeatLeft_ = 0;
+    currentKind_ = ValueKind::Null;
+    if (!readLine()) {
+        return false;
+    }
+    for (double* holder : holders) {
+        switch (nextValue()) {
+        case ValueKind::Failed:
+            return false;
+        case ValueKind::Null:
+            break;
+        case ValueKind::Text: {
+            const std::optional<double> number = convertNumber({value_, valueLength_});
+            if (!number) {
+                return false;
+            }
+            *holder = *number;
+            break;
+        }
+        }
+    }
+    return true;
+}
+
+bool ConsoleReader::readNumbers(double& first) {
+    double* const holders[] = {&first};
+    return readNumbers(holders);
+}
+
+bool ConsoleReader::readNumbers(double& first, double& second) {
+    double* const holders[] = {&first, &second};
+    return readNumbers(holders);
+}
+
+}  // namespace pondera

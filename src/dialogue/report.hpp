@@ -1,0 +1,49 @@
+#pragma once
+// The report and query stage: the texts both editions write, and the query state they share.
+#include <string_view>
+
+#include "console/reader.hpp"
+#include "console/writer.hpp"
+#include "dialogue/body_model.hpp"
+#include "dialogue/state.hpp"
+#include "dialogue/table.hpp"
+#include "numeric/checked.hpp"
+
+namespace pondera {
+
+// Appends " R=" value " meters" and the like to the current record.
+void putValue(std::string_view label, double value, std::string_view unit);
+
+inline void putRadiusRecord(double value) { putValue(" R=", value, " meters"); }
+inline void putVolumeRecord(double value) { putValue(" V=", value, " cubic meters"); }
+inline void putMassRecord(double value) { putValue(" M=", value, " kg"); }
+inline void putSurfaceRecord(double value) { putValue(" A=", value, " meters/second/second (at the surface)"); }
+inline void putEnergyRecord(double value) { putValue(" E=", value, " Joules (gravitational potential)"); }
+inline void putPressureRecord(double value) { putValue(" P=", value, " Newtons/square-meter (at the center)"); }
+
+void writeQueryAnswer(double acceleration, double ratio, double radiusRatio);
+
+// The query state. The edition names where the typed radius is kept, the divisor of the ratio,
+// and its acceleration.
+template <class Edition>
+State runAskQuery() {
+    ConsoleWriter& writer = consoleWriter();
+    writer.endRecord();
+    writer.putText(" (NO to quit or change D or R) enter r ");
+    writer.finishOpen();
+    double& radius = Edition::queryRadius();
+    if (!consoleReader().readNumbers(radius)) {
+        return State::Instructions;
+    }
+    if (radius < 0.0) {
+        writeBadParameter();
+        return State::AskQuery;
+    }
+    const double acceleration = Edition::accelerationAt(radius);
+    const double ratio = guardedDivide(acceleration, Edition::surfaceAccel());
+    const double radiusRatio = guardedDivide(radius, bodyModel<typename Edition::Model>.bodyRadius);
+    writeQueryAnswer(acceleration, ratio, radiusRatio);
+    return State::AskQuery;
+}
+
+}  // namespace pondera

@@ -1,0 +1,123 @@
+#include "physics/edition12.hpp"
+
+#include "dialogue/body_model_12.hpp"
+#include "numeric/checked.hpp"
+#include "numeric/quadrature.hpp"
+#include "physics/shared.hpp"
+
+namespace pondera::edition12 {
+namespace {
+
+using std::fabs;
+using std::sqrt;
+
+BodyModel12& model = bodyModel<BodyModel12>;
+
+constexpr std::int16_t kMassShell = 3;
+constexpr std::int16_t kPotentialShell = 1;
+constexpr std::int16_t kPressureShell = 2;
+constexpr std::int16_t kAxialField = 3;
+
+template <class Real>
+Real axialAccel();
+
+struct Integrands {
+    // The integrand of the line integral, chosen by quantityKind; two of them run area integrals.
+    template <class Real>
+    static Real radialIntegrand(Real s) {
+        switch (model.quantityKind) {
+        case kMassShell:
+            return shellMass<BodyModel12>(s);
+        case kPotentialShell: {
+            model.fieldRadius = toDouble(s);
+            model.fieldKind = kAxialField;
+            const Real g = axialAccel<Real>();
+            const Real t = ((s * Real(model.pi)) * s) * Real(4.0);
+            return -(((densityAt<BodyModel12>(s) * s) * t) * g);
+        }
+        case kPressureShell: {
+            model.fieldRadius = toDouble(s);
+            model.fieldKind = kAxialField;
+            const Real g = axialAccel<Real>();
+            return densityAt<BodyModel12>(s) * g;
+        }
+        default:
+            return Real(0.0);
+        }
+    }
+
+    // The axial pull, per unit area of the half-disc, of the ring through (x, y) on a unit mass
+    // at fieldRadius on the axis.
+    template <class Real>
+    static Real fieldIntegrand(Real x, Real y) {
+        if (model.fieldKind != kAxialField) {
+            return Real(0.0);
+        }
+        const Real fieldPoint = model.fieldRadius;
+        const Real q = sqrt(x * x + y * y);
+        const Real d = fieldPoint - x;
+        const Real l2 = d * d + y * y;
+        const Real l = sqrt(l2);
+        if (fabs(d) < Real(1e-15) || l < Real(1e-15)) {
+            return Real(0.0);
+        }
+        const Real c = d / l;
+        const Real w = (Real(model.pi) * y) * Real(2.0);
+        return (((densityAt<BodyModel12>(q) * Real(model.gravConstant)) * c) * w) / l2;
+    }
+
+    // The half-chord of the body's cross-section at axial coordinate x.
+    template <class Real>
+    static Real innerUpperLimit(Real x) {
+        const Real r = model.bodyRadius;
+        const Real radicand = r * r - x * x;
+        return sqrt(radicand < Real(0.0) ? Real(0.0) : radicand);
+    }
+};
+
+// The acceleration at fieldRadius: the half of the body beyond the centre first, then the rest.
+template <class Real>
+Real axialAccel() {
+    const Real r = model.bodyRadius;
+    const Real upper = gaussArea<Integrands>(Real(0.0), r);
+    const Real lower = gaussArea<Integrands>(-r, Real(0.0));
+    return upper + lower;
+}
+
+template <class Real>
+Real lineIntegralOfKind(std::int16_t kind) {
+    model.quantityKind = kind;
+    return gaussLine<Integrands>(Real(0.0), Real(model.bodyRadius));
+}
+
+}  // namespace
+
+double computeVolume() {
+    return guarded([]<class Real>() { return volumeOfBody<BodyModel12, Real>(); });
+}
+
+double computeMass() {
+    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kMassShell); });
+}
+
+double computeSurfaceAccel() {
+    return accelerationAt(model.bodyRadius);
+}
+
+double computePotentialEnergy() {
+    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kPotentialShell); });
+}
+
+double computeCentralPressure() {
+    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kPressureShell); });
+}
+
+double accelerationAt(double r) {
+    return guarded([r]<class Real>() {
+        model.fieldRadius = r;
+        model.fieldKind = kAxialField;
+        return axialAccel<Real>();
+    });
+}
+
+}  // namespace pondera::edition12

@@ -1,0 +1,99 @@
+#include "physics/edition20.hpp"
+
+#include "dialogue/body_model_20.hpp"
+#include "numeric/checked.hpp"
+#include "numeric/quadrature.hpp"
+#include "physics/shared.hpp"
+
+namespace pondera::edition20 {
+namespace {
+
+BodyModel20& model = bodyModel<BodyModel20>;
+
+constexpr std::int16_t kPotentialEnergy = 1;
+constexpr std::int16_t kCentralPressure = 2;
+
+// R / max(1e-30, x): the floor keeps the divisor radius away from zero.
+template <class Real>
+Real radiusRatio(Real x) {
+    const Real floor = 1e-30;
+    return Real(model.bodyRadius) / (floor < x ? x : floor);
+}
+
+struct Integrands {
+    template <class Real>
+    static Real radialIntegrand(Real s) {
+        return shellMass<BodyModel20>(s);
+    }
+
+    // Over the triangle 0 <= y <= x <= R: k is the pull at radius x of the shell at radius y.
+    template <class Real>
+    static Real fieldIntegrand(Real x, Real y) {
+        const Real massShare = (shellMass<BodyModel20>(y) / Real(model.bodyMass)) * Real(model.surfaceAccel);
+        const Real ratio = radiusRatio(x);
+        const Real k = massShare * (ratio * ratio);
+        switch (model.quantityKind) {
+        case kPotentialEnergy:
+            return -((k * x) * shellMass<BodyModel20>(x));
+        case kCentralPressure:
+            return densityAt<BodyModel20>(x) * k;
+        default:
+            return Real(0.0);
+        }
+    }
+
+    template <class Real>
+    static Real innerUpperLimit(Real x) {
+        return x;
+    }
+};
+
+template <class Real>
+Real areaIntegralOfKind(std::int16_t kind) {
+    model.quantityKind = kind;
+    return gaussArea<Integrands>(Real(0.0), Real(model.bodyRadius));
+}
+
+}  // namespace
+
+double computeVolume() {
+    return guarded([]<class Real>() { return volumeOfBody<BodyModel20, Real>(); });
+}
+
+double computeMass() {
+    model.bodyMass = guarded([]<class Real>() { return gaussLine<Integrands>(Real(0.0), Real(model.bodyRadius)); });
+    return model.bodyMass;
+}
+
+double computeSurfaceAccel() {
+    model.surfaceAccel = guarded([]<class Real>() {
+        const Real r = model.bodyRadius;
+        return ((Real(model.gravConstant) * Real(model.bodyMass)) / r) / r;
+    });
+    return model.surfaceAccel;
+}
+
+double computePotentialEnergy() {
+    return guarded([]<class Real>() { return areaIntegralOfKind<Real>(kPotentialEnergy); });
+}
+
+double computeCentralPressure() {
+    return guarded([]<class Real>() { return areaIntegralOfKind<Real>(kCentralPressure); });
+}
+
+double accelerationAt(double r) {
+    return guarded([r]<class Real>() {
+        const Real radius = r;
+        const Real surface = model.surfaceAccel;
+        if (Real(model.bodyRadius) > radius) {
+            const Real enclosed = gaussLine<Integrands>(Real(0.0), radius);
+            const Real massShare = (enclosed / Real(model.bodyMass)) * surface;
+            const Real ratio = radiusRatio(radius);
+            return massShare * (ratio * ratio);
+        }
+        const Real ratio = Real(model.bodyRadius) / radius;
+        return (ratio * ratio) * surface;
+    });
+}
+
+}  // namespace pondera::edition20
