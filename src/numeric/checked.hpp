@@ -60,12 +60,12 @@ inline constexpr int kWatchedFailures = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 template <class Computation>
 double guarded(Computation computation) {
     std::feclearexcept(kWatchedFailures);
-    volatile double result = computation.template operator()<double>();
+    volatile double result = toDouble(computation.template operator()<double>());
     if (std::fetestexcept(kWatchedFailures) == 0) [[likely]] {
         return result;
     }
     // A flag without a failure in evaluation order (none is known) would leave the checked result.
-    return computation.template operator()<CheckedReal>().value();
+    return toDouble(computation.template operator()<CheckedReal>());
 }
 
 // One division of the dialogue's own, with the same failure rules.

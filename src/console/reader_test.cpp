@@ -1,0 +1,210 @@
+#include "console/reader.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <optional>
+#include <string>
+
+#include "console/writer.hpp"
+#include "testing/console_capture.hpp"
+
+namespace pondera {
+namespace {
+
+using testing::ConsoleCapture;
+
+bool sameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+struct ConversionCase {
+    const char* text;
+    std::optional<double> expected;
+};
+
+TEST(ConvertNumber, AcceptsTheFreeFormShapes) {
+    const ConversionCase cases[] = {
+        {"6371000", 6371000.0}, {"1.5d3", 1500.0},   {"1.5D3", 1500.0},    {"2.5-2", 0x1.999999999999ap-6},
+        {"+7", 7.0},            {".", 0.0},          {"+", 0.0},           {"-", -0.0},
+        {"E5", 0.0},            {"-D3", -0.0},       {"-0", -0.0},         {"0.5519e4", 5519.0},
+        {"1e-5", 1e-5},         {"007", 7.0},        {"5.", 5.0},          {".5", 0.5},
+        {"1-5", 1e-5},          {"1E+2", 100.0},     {"0E99999999999999999999", 0.0},
+        {"1E-999", 0.0},        {"-1E-99999999999999999999", -0.0},
+    };
+    for (const ConversionCase& c : cases) {
+        const std::optional<double> got = convertNumber(c.text);
+        ASSERT_TRUE(got.has_value()) << c.text;
+        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
+    }
+}
+
+TEST(ConvertNumber, RejectsWhatIsNotANumber) {
+    for (const char* text : {"NO", "no", "x", "5x", "1+5", "1.5+3", "1E", "5E+", "1.2.3", "..", "1E400", "1E999",
+                             "1.5-", "--", "1e5-3", "1D5E3", "5\x01", "1 ", "\xff", "1.7976931348623158e308",
+                             "2e308", "1E99999999999999999999"}) {
+        EXPECT_FALSE(convertNumber(text).has_value()) << text;
+    }
+    EXPECT_FALSE(convertNumber(std::string("5\0", 2)).has_value());
+}
+
+TEST(ConvertNumber, RoundsTwiceAsAn80BitRegisterWould) {
+    // Each decimal lies within 2^-64 of a halfway point between two doubles: rounding first to a
+    // 64-bit significand lands on (or leaves) the halfway point and the second rounding goes the
+    // other way from a single correct rounding. Expected values from exact rational arithmetic.
+    const ConversionCase cases[] = {
+        {"122750430244403706E261", 0x1.bb2d40f88080cp+923},
+        {"472340888344522747E69", 0x1.e647c74e69a5ep+287},
+        {"897732352045363009E-9", 0x1.ac1278005ce74p+29},
+        {"683277954354525730E-10", 0x1.04a65cdbde748p+26},
+        {"687753283236434346E3", 0x1.2a43f3f9d8024p+69},
+        {"161560676650919931E-334", 0x0.000000031e588p-1022},
+        {"385140591204991215E-333", 0x0.0000004a5792cp-1022},
+    };
+    for (const ConversionCase& c : cases) {
+        const std::optional<double> got = convertNumber(c.text);
+        ASSERT_TRUE(got.has_value()) << c.text;
+        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
+    }
+}
+
+TEST(ConvertNumber, HandlesTheEndsOfTheRange) {
+    const ConversionCase cases[] = {
+        {"1.7976931348623157e308", DBL_MAX},
+        {"4.9406564584124654E-324", 0x0.0000000000001p-1022},
+        {"2.4703282292062328E-324", 0x0.0000000000001p-1022},  // just above half the smallest
+        {"2.4703282292062327E-324", 0.0},                      // just below it
+        {"2.2250738585072014E-308", DBL_MIN},
+        {"1e-400", 0.0},
+    };
+    for (const ConversionCase& c : cases) {
+        const std::optional<double> got = convertNumber(c.text);
+        ASSERT_TRUE(got.has_value()) << c.text;
+        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
+    }
+}
+
+TEST(ConvertNumber, CountsEighteenDigitsAndScalesByTheRest) {
+    // Digits past the eighteenth are dropped, not rounded, but still move the point.
+    const std::string many = "123456789012345678" + std::string(112, '9');  // 130 digits
+    EXPECT_TRUE(sameDouble(*convertNumber(many), *convertNumber("123456789012345678E112")));
+    const std::string tiny = "0." + std::string(120, '0') + "25";
+    EXPECT_TRUE(sameDouble(*convertNumber(tiny), *convertNumber("25E-122")));
+    EXPECT_TRUE(sameDouble(*convertNumber("1.99999999999999999999"), *convertNumber("1.99999999999999999")));
+}
+
+// Reads `holders` values from `input` starting from `initial`; returns the result and the holders.
+struct Request {
+    bool ok;
+    double first;
+    double second;
+};
+
+Request request(int holders, double initialFirst = -1.0, double initialSecond = -2.0) {
+    Request r{false, initialFirst, initialSecond};
+    r.ok = holders == 1 ? consoleReader().readNumbers(r.first) : consoleReader().readNumbers(r.first, r.second);
+    return r;
+}
+
+struct EntryCase {
+    const char* input;
+    int holders;
+    bool ok;
+    double first;
+    double second;
+};
+
+TEST(ReadNumbers, SplitsValuesAsDocumented) {
+    const EntryCase cases[] = {
+        {"6371000\r\n", 1, true, 6371000, -2},  {"0,5519\r\n", 2, true, 0, 5519},
+        {"0 5519\r\n", 2, true, 0, 5519},       {"0 , 5519\r\n", 2, true, 0, 5519},
+        {"0,   5519\r\n", 2, true, 0, 5519},    {"0\r\n5519\r\n", 2, true, 0, 5519},
+        {"\r\n   \r\n7\r\n", 1, true, 7, -2},    {"5 NO\r\n", 2, false, 5, -2},
+        {"NO\r\n", 1, false, -1, -2},           {"no\r\n", 1, false, -1, -2},
+        {"1 2 3\r\n", 2, true, 1, 2},           {",5519\r\n", 2, true, -1, 5519},
+        {"0,,5519\r\n", 2, true, 0, -2},        {"2*7\r\n", 2, true, 7, 7},
+        {"2*\r\n", 2, true, -1, -2},            {"2*,5\r\n", 2, true, -1, -2},
+        {"5/\r\n", 2, true, 5, -2},             {"/\r\n", 1, true, -1, -2},
+        {"/5\r\n", 2, true, -1, -2},            {"'5'\r\n", 1, false, -1, -2},
+        {"1*5 6\r\n", 2, true, 5, 6},           {"*5\r\n", 1, false, -1, -2},
+        {"x*5\r\n", 1, false, -1, -2},          {"0*5\r\n", 1, false, -1, -2},
+        {"2*3*4\r\n", 1, false, -1, -2},        {"99999999999999999999*1\r\n", 2, true, 1, 1},
+        {"3\t4\r\n", 2, true, 3, 4},            {"1,\r\n2\r\n", 2, true, 1, 2},
+        {"1\r\n,2\r\n", 2, true, 1, 2},         {"5, ,6\r\n", 2, true, 5, -2},
+        {"7\n", 1, true, 7, -2},                {"7\r8\r\n", 1, false, -1, -2},
+        {"7\r", 1, false, -1, -2},              {"7", 1, true, 7, -2},
+        {"", 1, false, -1, -2},                 {"\x1a", 1, false, -1, -2},
+        {"7\x1a" "8\r\n", 1, true, 7, -2},      {"5\r\n", 2, false, 5, -2},
+        {"5\x1a", 2, false, 5, -2},
+        {"-0\r\n", 1, true, -0.0, -2},           {"1E999\r\n", 1, false, -1, -2},
+    };
+    for (const EntryCase& c : cases) {
+        ConsoleCapture capture(c.input);
+        const Request r = request(c.holders);
+        EXPECT_EQ(r.ok, c.ok) << '[' << c.input << ']';
+        EXPECT_TRUE(sameDouble(r.first, c.first)) << '[' << c.input << "] first " << r.first;
+        EXPECT_TRUE(sameDouble(r.second, c.second)) << '[' << c.input << "] second " << r.second;
+    }
+}
+
+TEST(ReadNumbers, NulByteIsAnOrdinaryCharacter) {
+    ConsoleCapture capture(std::string("5\0\r\n", 4));
+    EXPECT_FALSE(request(1).ok);
+}
+
+TEST(ReadNumbers, EveryRequestStartsOnANewLine) {
+    ConsoleCapture capture("1 2 3\r\n4\r\n");
+    EXPECT_EQ(request(1).first, 1.0);
+    EXPECT_EQ(request(1).first, 4.0);
+}
+
+TEST(ReadNumbers, EndOfInputIsSticky) {
+    ConsoleCapture capture("6371000\r\n");
+    EXPECT_TRUE(request(1).ok);
+    EXPECT_FALSE(request(1).ok);
+    EXPECT_FALSE(request(2).ok);
+    EXPECT_EQ(capture.bytesRead(), 9U);
+}
+
+TEST(ReadNumbers, CtrlZEndsTheInputWhereItStands) {
+    ConsoleCapture capture("7\x1a" "8\r\n9\r\n");
+    EXPECT_EQ(request(1).first, 7.0);
+    EXPECT_FALSE(request(1).ok);
+}
+
+TEST(ReadNumbers, LineOf131CharactersIsReadAnd132Fails) {
+    const std::string line131 = std::string(130, ' ') + "7";
+    {
+        ConsoleCapture capture(line131 + "\r\n");
+        EXPECT_EQ(request(1).first, 7.0);
+    }
+    {
+        // The request fails and the next one begins with the 133rd character.
+        ConsoleCapture capture(std::string(131, ' ') + "8" + "9\r\n");
+        EXPECT_FALSE(request(1).ok);
+        EXPECT_EQ(request(1).first, 9.0);
+    }
+    {
+        ConsoleCapture capture(std::string(132, ' ') + "\r\n5\r\n");
+        EXPECT_FALSE(request(1).ok);
+        EXPECT_EQ(request(1).first, 5.0);  // the empty rest of the line is skipped
+    }
+}
+
+TEST(ReadNumbers, HoldsAtMostOneLineOfAnyLongInput) {
+    // A megabyte without a line end: each request drops 132 characters and fails at once.
+    ConsoleCapture capture(std::string(1 << 20, '1'), 64);
+    EXPECT_FALSE(request(1).ok);
+    EXPECT_LT(capture.bytesRead(), 200U);
+}
+
+TEST(ReadNumbers, WritesAnOwedLineEndBeforeWaiting) {
+    ConsoleCapture capture("1\r\n");
+    consoleWriter().putText(" done");
+    consoleWriter().finish();
+    request(1);
+    EXPECT_EQ(capture.output(), "done\r\n");
+}
+
+}  // namespace
+}  // namespace pondera

@@ -1,0 +1,147 @@
+#include "console/writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+#include "console/reader.hpp"
+#include "testing/console_capture.hpp"
+
+namespace pondera {
+namespace {
+
+using testing::ConsoleCapture;
+using testing::runToEnd;
+
+void readOne() {
+    double holder = 0.0;
+    consoleReader().readNumbers(holder);
+}
+
+struct Case {
+    const char* name;
+    const char* input;
+    std::function<void(ConsoleWriter&)> operations;
+    std::string expected;
+};
+
+TEST(ConsoleWriter, WritesRecordsWithOwedLineEnds) {
+    const Case cases[] = {
+        {"first record has no line end before it", "",
+         [](ConsoleWriter& w) { w.putText(" A"); w.finish(); }, "A"},
+        {"empty record and prompt after a complete record", "",
+         [](ConsoleWriter& w) {
+             w.putText(" A");
+             w.finish();
+             w.endRecord();
+             w.putText(" (NO to quit) enter R ");
+             w.finishOpen();
+         },
+         "A\r\n\r\n(NO to quit) enter R "},
+        {"record right after an input line", "5\r\n",
+         [](ConsoleWriter& w) {
+             w.putText(" p ");
+             w.finishOpen();
+             readOne();
+             w.putText(" bad parameter");
+             w.finish();
+         },
+         "p bad parameter"},
+        {"empty record right after input still shows a line", "5\r\n",
+         [](ConsoleWriter& w) {
+             w.putText(" p ");
+             w.finishOpen();
+             readOne();
+             w.endRecord();
+             w.putText(" X");
+             w.finish();
+         },
+         "p \r\nX"},
+        {"two record ends in a row leave an empty record", "",
+         [](ConsoleWriter& w) {
+             w.putText(" A");
+             w.endRecord();
+             w.endRecord();
+             w.putText(" B");
+             w.finish();
+         },
+         "A\r\n\r\nB"},
+        {"a read after a complete record writes its line end", "5\r\n",
+         [](ConsoleWriter& w) {
+             w.putText(" A");
+             w.finish();
+             readOne();
+         },
+         "A\r\n"},
+        {"integer field", "",
+         [](ConsoleWriter& w) {
+             w.putText(" n=");
+             w.putInteger(20);
+             w.putScientific(-0.0);
+             w.finish();
+         },
+         "n=20  .000D+00"},
+    };
+    for (const Case& c : cases) {
+        ConsoleCapture capture(c.input);
+        c.operations(consoleWriter());
+        EXPECT_EQ(capture.output(), c.expected) << c.name;
+    }
+}
+
+TEST(ConsoleWriter, LongRecordIsWrittenInPiecesWithoutABreak) {
+    ConsoleCapture capture("");
+    const std::string text = " " + std::string(300, 'x');
+    consoleWriter().putText(" first");
+    consoleWriter().finish();
+    consoleWriter().putText(text);
+    consoleWriter().finish();
+    EXPECT_EQ(capture.output(), "first\r\n" + std::string(300, 'x'));
+}
+
+TEST(ConsoleWriter, OneWritePerOutputOperation) {
+    ConsoleCapture capture("");
+    ConsoleWriter& writer = consoleWriter();
+    for (int i = 0; i < 5; ++i) {
+        writer.putText(" line");
+        writer.endRecord();
+    }
+    writer.putText(" prompt ");
+    writer.finishOpen();
+    EXPECT_EQ(capture.writeCalls(), 1);
+}
+
+TEST(ConsoleWriter, StopLineFollowsTheConsoleState) {
+    const struct {
+        const char* name;
+        const char* input;
+        bool promptFirst;
+        bool readFirst;
+        std::string expected;
+    } cases[] = {
+        {"after an input line", "NO\r\n", true, true, "p Stop - Program terminated.\r\n"},
+        {"after output", "", false, false, "A\r\nStop - Program terminated.\r\n"},
+        {"after the input ended at a prompt", "", true, true, "p Stop - Program terminated.\r\n"},
+        {"at program start", "", true, false, "p \r\nStop - Program terminated.\r\n"},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture capture(c.input);
+        ConsoleWriter& writer = consoleWriter();
+        if (c.promptFirst) {
+            writer.putText(" p ");
+            writer.finishOpen();
+        } else {
+            writer.putText(" A");
+            writer.finish();
+        }
+        if (c.readFirst) {
+            readOne();
+        }
+        EXPECT_EQ(runToEnd([&] { writer.stopProgram(); }), 0) << c.name;
+        EXPECT_EQ(capture.output(), c.expected) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pondera

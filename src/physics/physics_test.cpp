@@ -1,0 +1,75 @@
+// Both editions on bodies whose answers are known in closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "dialogue/body_model_12.hpp"
+#include "dialogue/body_model_20.hpp"
+#include "dialogue/table.hpp"
+#include "physics/edition12.hpp"
+#include "physics/edition20.hpp"
+
+namespace pondera {
+namespace {
+
+constexpr double kRadius = 6.371e6;
+constexpr double kDensity = 5519;
+constexpr double kG = 6.6372e-11;
+constexpr double kPi = 3.141592653589793;
+
+template <class Model>
+void constantBody() {
+    bodyModel<Model> = Model{};
+    bodyModel<Model>.bodyRadius = kRadius;
+    startTable<Model>();
+    acceptEntry<Model>(0, kDensity);
+    finishTable<Model>();
+}
+
+struct ClosedForms {
+    double mass = (4.0 / 3.0) * kPi * kRadius * kRadius * kRadius * kDensity;
+    double surface = kG * mass / (kRadius * kRadius);
+    double energy = -0.6 * kG * mass * mass / kRadius;
+    double pressure = (2.0 / 3.0) * kPi * kG * kDensity * kDensity * kRadius * kRadius;
+};
+
+void expectRelative(double actual, double expected, double tolerance, const char* what) {
+    EXPECT_LT(std::fabs(actual / expected - 1.0), tolerance) << what << ": " << actual << " vs " << expected;
+}
+
+TEST(Edition20, ConstantDensityMatchesTheClosedForms) {
+    constantBody<BodyModel20>();
+    const ClosedForms exact;
+    edition20::computeVolume();
+    expectRelative(edition20::computeMass(), exact.mass, 5e-5, "M");
+    expectRelative(edition20::computeSurfaceAccel(), exact.surface, 5e-5, "A(R)");
+    expectRelative(edition20::computePotentialEnergy(), exact.energy, 5e-5, "E");
+    expectRelative(edition20::computeCentralPressure(), exact.pressure, 5e-5, "P");
+    // Inside a body of constant density the acceleration grows linearly with the radius.
+    for (double fraction : {0.125, 0.25, 0.5, 0.9}) {
+        expectRelative(edition20::accelerationAt(fraction * kRadius), fraction * exact.surface, 5e-5, "A(r)");
+    }
+    EXPECT_EQ(edition20::accelerationAt(0), 0.0);
+    EXPECT_EQ(edition20::accelerationAt(kRadius), bodyModel<BodyModel20>.surfaceAccel);
+    expectRelative(edition20::accelerationAt(2 * kRadius), exact.surface / 4, 5e-5, "A(2R)");
+}
+
+TEST(Edition12, ConstantDensityLiesCloseToTheClosedForms) {
+    constantBody<BodyModel12>();
+    const ClosedForms exact;
+    expectRelative(edition12::computeMass(), exact.mass, 5e-5, "M");
+    const double surface = edition12::computeSurfaceAccel();
+    expectRelative(surface, exact.surface, 5e-4, "A(R)");
+    // Its integrand uses the coarse acceleration inside the body: about 0.2 % small in magnitude.
+    const double energy = edition12::computePotentialEnergy();
+    expectRelative(energy, exact.energy, 5e-3, "E");
+    EXPECT_LT(std::fabs(energy), std::fabs(exact.energy));
+    expectRelative(edition12::computeCentralPressure(), exact.pressure, 5e-3, "P");
+    EXPECT_EQ(edition12::accelerationAt(kRadius), surface);
+    expectRelative(edition12::accelerationAt(2 * kRadius), exact.surface / 4, 5e-4, "A(2R)");
+    // The centre's two halves cancel only up to the nodes' asymmetry.
+    EXPECT_LT(std::fabs(edition12::accelerationAt(0)), 1e-5);
+}
+
+}  // namespace
+}  // namespace pondera
