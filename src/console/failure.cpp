@@ -23,7 +23,7 @@ void reportFailure(FailureKind kind) {
     }
     writer.flush();
     // A failed computation must not look like success to a calling script.
-    consoleIo().exit(1);
+    endRun(1);
 }
 
 }  // namespace pondera

@@ -34,9 +34,14 @@ std::size_t readStandardInput(char* buffer, std::size_t capacity) {
     }
 }
 
-[[noreturn]] void exitProcess(int status) { std::exit(status); }
+void exitProcess(int status) { std::exit(status); }
 
 }  // namespace
+
+void endRun(int status) {
+    consoleIo().exit(status);
+    std::abort();  // an exit hook that returned
+}
 
 ConsoleIo standardConsoleIo() { return {writeStandardOutput, readStandardInput, exitProcess}; }
 

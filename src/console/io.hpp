@@ -12,10 +12,12 @@ struct ConsoleIo {
     // Reads up to `capacity` bytes; returns 0 at the end of the input.
     std::size_t (*read)(char* buffer, std::size_t capacity);
     // Ends the run with the exit status; must not return.
-    [[noreturn]] void (*exit)(int status);
+    void (*exit)(int status);
 };
 
 ConsoleIo& consoleIo();
+// Ends the run through consoleIo().exit.
+[[noreturn]] void endRun(int status);
 ConsoleIo standardConsoleIo();
 
 }  // namespace pondera

@@ -24,6 +24,7 @@ public:
     bool readNumbers(double& first, double& second);
 
     std::size_t lineLength() const { return lineLength_; }
+    bool inputEnded() const { return inputEnded_; }
 
 private:
     enum class Separator { Blank, Comma, Slash };

@@ -50,7 +50,7 @@ int decimalExponent(BinaryValue value, double magnitude) {
 }
 
 constexpr std::uint64_t kNudge = 922;  // times 2^-64
-constexpr std::uint64_t kTenPow16 = 10000000000000000ULL;
+[[maybe_unused]] constexpr std::uint64_t kTenPow16 = 10000000000000000ULL;
 
 // floor((magnitude / 10^e + 922 * 2^-64) * 10^16): the 16 truncated digits after the point.
 std::uint64_t sixteenDigits(BinaryValue value, int e) {

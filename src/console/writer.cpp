@@ -98,7 +98,7 @@ void ConsoleWriter::stopProgram() {
     recordStart = true;
     owedLineEnd();
     flush();
-    consoleIo().exit(outputLost_ ? 1 : 0);
+    endRun(outputLost_ ? 1 : 0);
 }
 
 }  // namespace pondera

@@ -32,7 +32,7 @@ std::size_t captureRead(char* buffer, std::size_t capacity) {
     return count;
 }
 
-[[noreturn]] void captureExit(int status) { throw SessionEnded{status}; }
+void captureExit(int status) { throw SessionEnded{status}; }
 
 }  // namespace
 
