@@ -168,31 +168,28 @@ int compare(const BigUint& a, const BigUint& b) {
     return 0;
 }
 
-BigUint BigUint::divide(const BigUint& numerator, const BigUint& denominator, BigUint* rest) {
-    // Restoring division, one numerator bit at a time: simple, and the operands are short.
-    BigUint quotient;
-    BigUint remainder;
-    for (int bit = numerator.bitLength() - 1; bit >= 0; --bit) {
-        remainder.shiftLeft(1);
-        if (numerator.testBit(bit)) {
-            if (remainder.used_ == 0) {
-                remainder.used_ = 1;
-            }
-            remainder.limbs_[0] |= 1U;
-        }
-        if (compare(remainder, denominator) >= 0) {
-            remainder.subtract(denominator);
-            const int limb = bit / 32;
-            quotient.limbs_[limb] |= 1U << (bit % 32);
-            if (quotient.used_ <= limb) {
-                quotient.used_ = limb + 1;
-            }
-        }
+std::uint32_t BigUint::divideSmall(std::uint32_t divisor) {
+    std::uint64_t remainder = 0;
+    for (int i = used_ - 1; i >= 0; --i) {
+        const std::uint64_t current = (remainder << 32) | limbs_[i];
+        limbs_[i] = static_cast<std::uint32_t>(current / divisor);
+        remainder = current % divisor;
     }
-    if (rest != nullptr) {
-        *rest = remainder;
+    trim();
+    return static_cast<std::uint32_t>(remainder);
+}
+
+bool BigUint::divideByPowerOfTen(int exponent) {
+    // floor(floor(n / a) / b) = floor(n / (a * b)): nine digits at a time.
+    bool exact = true;
+    for (; exponent >= 9; exponent -= 9) {
+        exact = divideSmall(1000000000) == 0 && exact;
     }
-    return quotient;
+    std::uint32_t rest = 1;
+    for (; exponent > 0; --exponent) {
+        rest *= 10;
+    }
+    return divideSmall(rest) == 0 && exact;
 }
 
 }  // namespace pondera

@@ -33,8 +33,10 @@ public:
 
     friend int compare(const BigUint& a, const BigUint& b);
 
-    // Quotient of numerator / denominator (denominator non-zero); remainder returned through *rest.
-    static BigUint divide(const BigUint& numerator, const BigUint& denominator, BigUint* rest);
+    // Replaces the value by its quotient and returns the remainder; divisor non-zero.
+    std::uint32_t divideSmall(std::uint32_t divisor);
+    // Replaces the value by floor(value / 10^exponent); true when the division was exact.
+    bool divideByPowerOfTen(int exponent);
 
 private:
     void trim();

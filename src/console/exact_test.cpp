@@ -16,15 +16,16 @@ TEST(BigUint, PowersOfTenAndShiftsCarryAcrossLimbs) {
     EXPECT_TRUE(value.anyBitBelow(38));
 }
 
-TEST(BigUint, DivisionGivesQuotientAndRemainder) {
-    BigUint numerator = BigUint::powerOfTen(40);
-    numerator.add(BigUint(12345));
-    BigUint remainder;
-    const BigUint quotient = BigUint::divide(numerator, BigUint::powerOfTen(22), &remainder);
-    EXPECT_EQ(quotient.low64(), 1000000000000000000ULL);
-    EXPECT_EQ(remainder.low64(), 12345U);
-    EXPECT_EQ(compare(quotient, BigUint(1000000000000000000ULL)), 0);
-    EXPECT_LT(compare(remainder, quotient), 0);
+TEST(BigUint, DivisionByPowersOfTenTellsWhetherItWasExact) {
+    BigUint value = BigUint::powerOfTen(40);
+    value.add(BigUint(12345));
+    EXPECT_FALSE(value.divideByPowerOfTen(22));
+    EXPECT_EQ(compare(value, BigUint(1000000000000000000ULL)), 0);
+    EXPECT_TRUE(value.divideByPowerOfTen(18));
+    EXPECT_EQ(value.low64(), 1U);
+    BigUint small(1234567);
+    EXPECT_EQ(small.divideSmall(1000), 567U);
+    EXPECT_EQ(small.low64(), 1234U);
 }
 
 TEST(BigUint, SubtractBorrowsThroughZeroLimbs) {

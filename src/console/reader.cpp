@@ -50,14 +50,14 @@ Extended decimalToExtended(std::uint64_t digits, long power) {
         number.multiplyPowerOfTen(static_cast<int>(power));
         return roundTo64(number, false, 0);
     }
-    const BigUint denominator = BigUint::powerOfTen(static_cast<int>(-power));
+    // Enough leading bits that the quotient has at least 66 of them.
     BigUint numerator(digits);
-    const int shift = denominator.bitLength() - numerator.bitLength() + 66;
+    const int divisorBits = static_cast<int>(-power * 3.33) + 4;  // above log2(10^-power)
+    const int shift = divisorBits - numerator.bitLength() + 66;
     const int positiveShift = shift > 0 ? shift : 0;
     numerator.shiftLeft(positiveShift);
-    BigUint remainder;
-    const BigUint quotient = BigUint::divide(numerator, denominator, &remainder);
-    return roundTo64(quotient, !remainder.isZero(), -positiveShift);
+    const bool exact = numerator.divideByPowerOfTen(static_cast<int>(-power));
+    return roundTo64(numerator, !exact, -positiveShift);
 }
 
 bool belowLargestDouble(Extended value) {

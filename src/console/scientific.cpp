@@ -2,11 +2,14 @@
 
 #include <cassert>
 #include <cmath>
+#include <optional>
 
 #include "console/exact.hpp"
 
 namespace pondera {
 namespace {
+
+__extension__ typedef unsigned __int128 Uint128;
 
 // A positive finite double as significand * 2^exponent, significand an integer.
 struct BinaryValue {
@@ -20,56 +23,96 @@ BinaryValue decompose(double magnitude) {
     return {static_cast<std::uint64_t>(std::ldexp(fraction, 53)), exponent - 53};
 }
 
-// Sign of (m * 2^twos) - (n * 10^tens), with all scale factors moved to integer form.
-int compareScaled(std::uint64_t m, int twos, std::uint64_t n, int tens) {
-    BigUint left(m);
-    BigUint right(n);
-    if (twos >= 0) {
-        left.shiftLeft(twos);
-    } else {
-        right.shiftLeft(-twos);
-    }
-    if (tens >= 0) {
-        right.multiplyPowerOfTen(tens);
-    } else {
-        left.multiplyPowerOfTen(-tens);
-    }
-    return compare(left, right);
-}
-
-// The decimal exponent e with 0.1 <= magnitude / 10^e < 1.
-int decimalExponent(BinaryValue value, double magnitude) {
-    int e = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
-    while (compareScaled(value.significand, value.exponent, 1, e) >= 0) {
-        ++e;
-    }
-    while (compareScaled(value.significand, value.exponent, 1, e - 1) < 0) {
-        --e;
-    }
-    return e;
-}
-
 constexpr std::uint64_t kNudge = 922;  // times 2^-64
-[[maybe_unused]] constexpr std::uint64_t kTenPow16 = 10000000000000000ULL;
+constexpr int kPlaces = 5;             // four digits and the one that rounds them
+constexpr std::uint64_t kNudgedUnit = kNudge * 100000;  // the nudge times 10^kPlaces, times 2^-64
+constexpr std::uint64_t kLimit = 100000;                // 10^kPlaces
 
-// floor((magnitude / 10^e + 922 * 2^-64) * 10^16): the 16 truncated digits after the point.
-std::uint64_t sixteenDigits(BinaryValue value, int e) {
+Uint128 powerOfTen(int exponent) {
+    Uint128 result = 1;
+    for (int i = 0; i < exponent; ++i) {
+        result *= 10;
+    }
+    return result;
+}
+
+// F(e) = floor((a / 10^e + 922 * 2^-64) * 10^5) in 128-bit integers, where it fits: every
+// magnitude from about 1e-17 to 9e18. Empty elsewhere.
+std::optional<std::uint64_t> nudgedDigitsFast(BinaryValue value, int e) {
+    const int tens = kPlaces - e;
     const int twos = value.exponent + 64;
-    const int tens = 16 - e;
+    if (tens >= 0) {
+        if (tens > 22) {
+            return std::nullopt;
+        }
+        const Uint128 scaled = Uint128{value.significand} * powerOfTen(tens);  // below 2^126
+        if (twos >= 0) {
+            if (twos > 126 || (scaled >> (126 - twos)) != 0) {
+                return std::nullopt;
+            }
+            return static_cast<std::uint64_t>(((scaled << twos) + kNudgedUnit) >> 64);
+        }
+        if (-twos > 50) {
+            return std::nullopt;
+        }
+        return static_cast<std::uint64_t>((scaled + (Uint128{kNudgedUnit} << -twos)) >> (64 - twos));
+    }
+    const int divisorDigits = -tens;
+    if (divisorDigits > 19 || twos < 0 || twos > 126 - 53) {
+        return std::nullopt;
+    }
+    const Uint128 divisor = powerOfTen(divisorDigits);
+    const Uint128 sum = (Uint128{value.significand} << twos) + Uint128{kNudgedUnit} * divisor;
+    return static_cast<std::uint64_t>((sum >> 64) / divisor);
+}
+
+// The same with the small big integer, for every finite double.
+std::uint64_t nudgedDigitsExact(BinaryValue value, int e) {
+    const int twos = value.exponent + 64;
+    const int tens = kPlaces - e;
     const int extraTwos = twos < 0 ? -twos : 0;
     const int extraTens = tens < 0 ? -tens : 0;
-
     BigUint scaled(value.significand);
     scaled.shiftLeft(twos + extraTwos).multiplyPowerOfTen(tens + extraTens);
-    BigUint nudge(kNudge);
-    nudge.multiplyPowerOfTen(16 + extraTens).shiftLeft(extraTwos);
+    BigUint nudge(kNudgedUnit);
+    nudge.multiplyPowerOfTen(extraTens).shiftLeft(extraTwos);
     scaled.add(nudge);
-
     scaled.shiftRight(64 + extraTwos);
-    if (extraTens > 0) {
-        scaled = BigUint::divide(scaled, BigUint::powerOfTen(extraTens), nullptr);
-    }
+    scaled.divideByPowerOfTen(extraTens);
     return scaled.low64();
+}
+
+std::uint64_t nudgedDigits(BinaryValue value, int e) {
+    const std::optional<std::uint64_t> fast = nudgedDigitsFast(value, e);
+    return fast ? *fast : nudgedDigitsExact(value, e);
+}
+
+// The rendering takes a = |x| with f = a / 10^e in [0.1, 1), moves one decade up when
+// f >= 1 - 922 * 2^-64, adds 922 * 2^-64, truncates to 16 digits and rounds those half up to four.
+// Only the first five digits of the truncation count, and they are F(e) above; the decade chosen
+// is the smallest e with F(e) < 10^5 (the nudged fraction below 1), and there F(e) >= 10^4.
+struct Digits {
+    int five;  // F(e), 10^4 <= five < 10^5
+    int e;
+};
+
+Digits nudgedFiveDigits(double magnitude) {
+    const BinaryValue value = decompose(magnitude);
+    int e = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    std::uint64_t five = nudgedDigits(value, e);
+    while (five >= kLimit) {
+        five = nudgedDigits(value, ++e);
+    }
+    // A smaller decade can only qualify when this one shows 10000 or less.
+    while (five <= kLimit / 10) {
+        const std::uint64_t below = nudgedDigits(value, e - 1);
+        if (below >= kLimit) {
+            break;
+        }
+        five = below;
+        --e;
+    }
+    return {static_cast<int>(five), e};
 }
 
 void putTwoOrThreeDigits(char* end, int magnitude, int count) {
@@ -91,18 +134,11 @@ ScientificField formatScientific(double value) {
         }
         return field;
     }
-    const double magnitude = std::fabs(value);
-    const BinaryValue binary = decompose(magnitude);
-    int e = decimalExponent(binary, magnitude);
-    // f >= 1 - 922 * 2^-64 would carry the nudged digits past the point.
-    if (compareScaled(binary.significand, binary.exponent + 64, (~std::uint64_t{0} - kNudge) + 1, e) >= 0) {
-        ++e;
-    }
-    const std::uint64_t digits = sixteenDigits(binary, e);
-    assert(digits >= kTenPow16 / 10 && digits < kTenPow16);
-
-    int four = static_cast<int>(digits / 1000000000000ULL);
-    if ((digits / 100000000000ULL) % 10 >= 5) {
+    const Digits digits = nudgedFiveDigits(std::fabs(value));
+    assert(digits.five >= 10000 && digits.five < 100000);
+    int four = digits.five / 10;
+    int e = digits.e;
+    if (digits.five % 10 >= 5) {
         ++four;
         if (four == 10000) {
             four = 1000;

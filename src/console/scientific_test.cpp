@@ -138,12 +138,22 @@ TEST(ScientificForm, AgreesWithTheIndependentRenderingNearRoundingBoundaries) {
     std::mt19937 random(42);
     for (int i = 0; i < 3000; ++i) {
         const int digits = 10000 + static_cast<int>(random() % 90000);
-        const int exponent = static_cast<int>(random() % 600) - 300;
+        // Half in the everyday range, half anywhere.
+        const int exponent = i % 2 == 0 ? static_cast<int>(random() % 50) - 25 : static_cast<int>(random() % 600) - 300;
         char text[32];
         std::snprintf(text, sizeof text, "%d.%de%d", digits / 10000, digits % 10000, exponent);
         const double value = std::strtod(text, nullptr);
         ASSERT_EQ(field(value), slowField(value)) << text;
         ASSERT_EQ(field(std::nextafter(value, 0.0)), slowField(std::nextafter(value, 0.0))) << text;
+    }
+}
+
+TEST(ScientificForm, AgreesWithTheIndependentRenderingOnEverydayMagnitudes) {
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> decades(-25.0, 25.0);
+    for (int i = 0; i < 3000; ++i) {
+        const double value = std::pow(10.0, decades(random)) * (random() % 2 == 0 ? 1 : -1);
+        ASSERT_EQ(field(value), slowField(value)) << std::hexfloat << value;
     }
 }
 

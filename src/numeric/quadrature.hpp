@@ -3,6 +3,7 @@
 // Each edition supplies its integrands as a type with static members, bound when the program is
 // built, so the loops inline them.
 #include <array>
+#include <type_traits>
 
 namespace pondera {
 
@@ -40,6 +41,11 @@ Real gaussLine(Real a, Real b) {
     return s * h;
 }
 
+// An edition may also evaluate a whole row of inner points at once: the same values, summed in the
+// same order, but independent evaluations side by side can use packed arithmetic.
+template <class Integrands>
+concept EvaluatesFieldRows = requires(double x, const double* ys, double* fs) { Integrands::fieldRow(x, ys, fs); };
+
 // Integral over x from a to b of the integral over y from innerLowerLimit(x) to
 // Integrands::innerUpperLimit(x) of Integrands::fieldIntegrand(x, y); all 400 terms in one sum.
 template <class Integrands, class Real>
@@ -52,10 +58,22 @@ Real gaussArea(Real a, Real b) {
         const Real hi = Integrands::innerUpperLimit(x);
         const Real k = hi - lo;
         const Real c = Real(kGaussWeight[i]) * k;
-        for (int j = 0; j < kGaussPoints; ++j) {
-            const Real y = Real(kGaussNode[j]) * k + lo;
-            const Real f = Integrands::fieldIntegrand(x, y);
-            s = (Real(kGaussWeight[j]) * f) * c + s;
+        if constexpr (std::is_same_v<Real, double> && EvaluatesFieldRows<Integrands>) {
+            double ys[kGaussPoints];
+            double fs[kGaussPoints];
+            for (int j = 0; j < kGaussPoints; ++j) {
+                ys[j] = kGaussNode[j] * k + lo;
+            }
+            Integrands::fieldRow(x, ys, fs);
+            for (int j = 0; j < kGaussPoints; ++j) {
+                s = (kGaussWeight[j] * fs[j]) * c + s;
+            }
+        } else {
+            for (int j = 0; j < kGaussPoints; ++j) {
+                const Real y = Real(kGaussNode[j]) * k + lo;
+                const Real f = Integrands::fieldIntegrand(x, y);
+                s = (Real(kGaussWeight[j]) * f) * c + s;
+            }
         }
     }
     return s * outerStep;

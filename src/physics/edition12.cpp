@@ -1,5 +1,8 @@
 #include "physics/edition12.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 #include "dialogue/body_model_12.hpp"
 #include "numeric/checked.hpp"
 #include "numeric/quadrature.hpp"
@@ -64,6 +67,35 @@ struct Integrands {
         const Real c = d / l;
         const Real w = (Real(model.pi) * y) * Real(2.0);
         return (((densityAt<BodyModel12>(q) * Real(model.gravConstant)) * c) * w) / l2;
+    }
+
+    // fieldIntegrand at (x, ys[j]) for a whole row: d does not depend on y, and each step runs over
+    // the row so that the square roots and divisions go side by side.
+    static void fieldRow(double x, const double* ys, double* fs) {
+        const double d = model.fieldRadius - x;
+        if (model.fieldKind != kAxialField || std::fabs(d) < 1e-15) {
+            std::fill_n(fs, kGaussPoints, 0.0);
+            return;
+        }
+        double q[kGaussPoints];
+        double l2[kGaussPoints];
+        double l[kGaussPoints];
+        double density[kGaussPoints];
+        for (int j = 0; j < kGaussPoints; ++j) {
+            q[j] = std::sqrt(x * x + ys[j] * ys[j]);
+            l2[j] = d * d + ys[j] * ys[j];
+            l[j] = std::sqrt(l2[j]);
+        }
+        for (int j = 0; j < kGaussPoints; ++j) {
+            density[j] = densityAt<BodyModel12>(q[j]);
+        }
+        // l >= |d| >= 1e-15 here, so every division is safe, even where the guard then gives 0.
+        for (int j = 0; j < kGaussPoints; ++j) {
+            fs[j] = (((density[j] * model.gravConstant) * (d / l[j])) * ((model.pi * ys[j]) * 2.0)) / l2[j];
+        }
+        for (int j = 0; j < kGaussPoints; ++j) {
+            fs[j] = l[j] < 1e-15 ? 0.0 : fs[j];
+        }
     }
 
     // The half-chord of the body's cross-section at axial coordinate x.

@@ -1,0 +1,156 @@
+// Micro-benchmarks of the hot paths. Run: build with -DPONDERA_BENCH=ON, then
+// ./build/bench/pondera_bench (see README).
+#include <benchmark/benchmark.h>
+
+#include <span>
+#include <string>
+
+#include "baseline12.hpp"
+#include "console/reader.hpp"
+#include "console/writer.hpp"
+#include "dialogue/body_model_12.hpp"
+#include "dialogue/body_model_20.hpp"
+#include "dialogue/table.hpp"
+#include "numeric/density.hpp"
+#include "physics/edition12.hpp"
+#include "physics/edition20.hpp"
+#include "testing/console_capture.hpp"
+
+namespace pondera {
+namespace {
+
+constexpr double kRadius = 6.371e6;
+constexpr double kReferenceRadius[] = {0.0};
+constexpr double kReferenceDensity[] = {5519.0};
+
+template <class Model>
+void referenceBody() {
+    bodyModel<Model> = Model{};
+    bodyModel<Model>.bodyRadius = kRadius;
+    startTable<Model>();
+    acceptEntry<Model>(0, 5519);
+    finishTable<Model>();
+}
+
+// A 20-entry table with a jump, for the density profile.
+template <class Model>
+void layeredBody() {
+    bodyModel<Model> = Model{};
+    bodyModel<Model>.bodyRadius = kRadius;
+    startTable<Model>();
+    for (int k = 0; k < 20; ++k) {
+        acceptEntry<Model>(kRadius * (k / 19.0), 13000.0 - 500.0 * k - (k >= 10 ? 3000.0 : 0.0));
+    }
+    finishTable<Model>();
+}
+
+void Report12(benchmark::State& state) {
+    referenceBody<BodyModel12>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(edition12::computeVolume());
+        benchmark::DoNotOptimize(edition12::computeMass());
+        benchmark::DoNotOptimize(edition12::computeSurfaceAccel());
+        benchmark::DoNotOptimize(edition12::computePotentialEnergy());
+        benchmark::DoNotOptimize(edition12::computeCentralPressure());
+    }
+}
+BENCHMARK(Report12)->Unit(benchmark::kMicrosecond);
+
+void Report12Baseline(benchmark::State& state) {
+    baseline::setBody(kRadius, kReferenceRadius, kReferenceDensity, 1);
+    referenceBody<BodyModel12>();
+    const baseline::Report12 expected = baseline::report12();
+    if (expected.energy != edition12::computePotentialEnergy()) {
+        state.SkipWithError("the baseline computes other numbers");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(baseline::report12());
+    }
+}
+BENCHMARK(Report12Baseline)->Unit(benchmark::kMicrosecond);
+
+void Query12(benchmark::State& state) {
+    referenceBody<BodyModel12>();
+    const double r = kRadius * static_cast<double>(state.range(0)) / 100.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(edition12::accelerationAt(r));
+    }
+}
+BENCHMARK(Query12)->Arg(50)->Arg(200)->ArgName("percentOfR");
+
+void Report20(benchmark::State& state) {
+    referenceBody<BodyModel20>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(edition20::computeVolume());
+        benchmark::DoNotOptimize(edition20::computeMass());
+        benchmark::DoNotOptimize(edition20::computeSurfaceAccel());
+        benchmark::DoNotOptimize(edition20::computePotentialEnergy());
+        benchmark::DoNotOptimize(edition20::computeCentralPressure());
+    }
+}
+BENCHMARK(Report20);
+
+void Query20(benchmark::State& state) {
+    referenceBody<BodyModel20>();
+    edition20::computeMass();
+    edition20::computeSurfaceAccel();
+    const double r = kRadius * static_cast<double>(state.range(0)) / 100.0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(edition20::accelerationAt(r));
+    }
+}
+BENCHMARK(Query20)->Arg(50)->Arg(200)->ArgName("percentOfR");
+
+// Values like those of a report and its queries, and the ends of the range.
+void PutScientific(benchmark::State& state) {
+    static constexpr double kTypical[] = {6371000.0, 1.0832e21, 5.978e24, 9.7755, -2.2294e32, 1.719e11, 0.5, -2.6174922e-2};
+    static constexpr double kExtreme[] = {4.9406564584124654e-324, 1.7976931348623157e308, 2.2e-308, 1e300};
+    const bool extreme = state.range(0) == 1;
+    testing::ConsoleCapture capture("");
+    ConsoleWriter& writer = consoleWriter();
+    for (auto _ : state) {
+        for (double value : extreme ? std::span<const double>(kExtreme) : std::span<const double>(kTypical)) {
+            writer.putScientific(value);
+        }
+        writer.finishOpen();
+    }
+    state.SetItemsProcessed(state.iterations() * (extreme ? std::size(kExtreme) : std::size(kTypical)));
+}
+BENCHMARK(PutScientific)->Arg(0)->Arg(1)->ArgName("extreme");
+
+void ReadNumbers(benchmark::State& state) {
+    std::string input;
+    for (int i = 0; i < 10000; ++i) {
+        input += "1.59275e6, 5519\r\n";
+    }
+    double r = 0;
+    double d = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        testing::ConsoleCapture capture(input);
+        ConsoleReader& reader = consoleReader();
+        state.ResumeTiming();
+        for (int i = 0; i < 10000; ++i) {
+            benchmark::DoNotOptimize(reader.readNumbers(r, d));
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * 10000);
+}
+BENCHMARK(ReadNumbers)->Unit(benchmark::kMicrosecond);
+
+void DensityAt20Entries(benchmark::State& state) {
+    layeredBody<BodyModel20>();
+    double r = 0;
+    for (auto _ : state) {
+        r += 1234.5;
+        if (r > kRadius) {
+            r -= kRadius;
+        }
+        benchmark::DoNotOptimize(densityAt<BodyModel20>(r));
+    }
+}
+BENCHMARK(DensityAt20Entries);
+
+}  // namespace
+}  // namespace pondera
