@@ -97,7 +97,8 @@ std::string slowField(double value) {
     if (nudged.empty()) {
         // f + nudge >= 1: one decade up.
         ++e;
-        f = "0" + f.substr(0, f.size() - 1);
+        f.pop_back();
+        f.insert(f.begin(), '0');
         nudged = addNudge(f);
     }
     int four = std::stoi(nudged.substr(0, 4));
