@@ -145,3 +145,17 @@ TEST(ConsoleWriter, StopLineFollowsTheConsoleState) {
 
 }  // namespace
 }  // namespace pondera
+
+namespace pondera {
+namespace {
+
+TEST(ConsoleWriter, LostOutputMakesTheStopAFailure) {
+    testing::ConsoleCapture capture("");
+    capture.failWrites();
+    consoleWriter().putText(" lost");
+    consoleWriter().finish();
+    EXPECT_EQ(testing::runToEnd([] { consoleWriter().stopProgram(); }), 1);
+}
+
+}  // namespace
+}  // namespace pondera

@@ -15,13 +15,17 @@ struct CaptureState {
     std::size_t readChunk = 4096;
     std::string output;
     int writeCalls = 0;
+    bool writesFail = false;
 };
 CaptureState state;
 ConsoleIo saved;
 
 bool captureWrite(const char* data, std::size_t size) {
-    state.output.append(data, size);
     ++state.writeCalls;
+    if (state.writesFail) {
+        return false;
+    }
+    state.output.append(data, size);
     return true;
 }
 
@@ -37,7 +41,7 @@ void captureExit(int status) { throw SessionEnded{status}; }
 }  // namespace
 
 ConsoleCapture::ConsoleCapture(std::string input, std::size_t readChunk) {
-    state = CaptureState{std::move(input), 0, readChunk, {}, 0};
+    state = CaptureState{std::move(input), 0, readChunk, {}, 0, false};
     saved = consoleIo();
     consoleIo() = ConsoleIo{captureWrite, captureRead, captureExit};
     consoleWriter() = ConsoleWriter{};
@@ -46,6 +50,7 @@ ConsoleCapture::ConsoleCapture(std::string input, std::size_t readChunk) {
 
 ConsoleCapture::~ConsoleCapture() { consoleIo() = saved; }
 
+void ConsoleCapture::failWrites() { state.writesFail = true; }
 const std::string& ConsoleCapture::output() const { return state.output; }
 std::size_t ConsoleCapture::bytesRead() const { return state.position; }
 int ConsoleCapture::writeCalls() const { return state.writeCalls; }

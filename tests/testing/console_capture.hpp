@@ -18,6 +18,8 @@ public:
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
+    // From now on every write fails, as on a full disk or a closed terminal.
+    void failWrites();
     const std::string& output() const;
     std::size_t bytesRead() const;
     int writeCalls() const;
