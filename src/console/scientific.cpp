@@ -1,8 +1,10 @@
 #include "console/scientific.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cmath>
 #include <optional>
+#include <string_view>
 
 #include "console/exact.hpp"
 
@@ -115,11 +117,13 @@ Digits nudgedFiveDigits(double magnitude) {
     return {static_cast<int>(five), e};
 }
 
-void putTwoOrThreeDigits(char* end, int magnitude, int count) {
+// Writes `count` decimal digits of value ending just before `end`; returns where they start.
+char* putDigits(char* end, int value, int count) {
     for (int i = 0; i < count; ++i) {
-        *--end = static_cast<char>('0' + magnitude % 10);
-        magnitude /= 10;
+        *--end = static_cast<char>('0' + value % 10);
+        value /= 10;
     }
+    return end;
 }
 
 }  // namespace
@@ -128,10 +132,8 @@ ScientificField formatScientific(double value) {
     ScientificField field;
     field.fill(' ');
     if (value == 0.0) {
-        const char zero[] = "  .000D+00";
-        for (int i = 0; i < kScientificWidth; ++i) {
-            field[i] = zero[i];
-        }
+        constexpr std::string_view kZero = "  .000D+00";  // no sign, also for -0
+        std::copy(kZero.begin(), kZero.end(), field.begin());
         return field;
     }
     const Digits digits = nudgedFiveDigits(std::fabs(value));
@@ -152,17 +154,14 @@ ScientificField formatScientific(double value) {
     // Built right to left: exponent, three decimals, point, leading digit, minus sign.
     char* end = field.data() + kScientificWidth;
     if (exponentMagnitude >= 100) {
-        putTwoOrThreeDigits(end, exponentMagnitude, 3);
-        end -= 3;
+        end = putDigits(end, exponentMagnitude, 3);
         *--end = sign;
     } else {
-        putTwoOrThreeDigits(end, exponentMagnitude, 2);
-        end -= 2;
+        end = putDigits(end, exponentMagnitude, 2);
         *--end = sign;
         *--end = 'D';
     }
-    putTwoOrThreeDigits(end, four % 1000, 3);
-    end -= 3;
+    end = putDigits(end, four % 1000, 3);
     *--end = '.';
     *--end = static_cast<char>('0' + four / 1000);
     if (value < 0) {
