@@ -52,7 +52,7 @@ Extended decimalToExtended(std::uint64_t digits, long power) {
     }
     // Enough leading bits that the quotient has at least 66 of them.
     BigUint numerator(digits);
-    const int divisorBits = static_cast<int>(-power * 3.33) + 4;  // above log2(10^-power)
+    const int divisorBits = static_cast<int>(-power * 3322 / 1000) + 4;  // above log2(10^-power)
     const int shift = divisorBits - numerator.bitLength() + 66;
     const int positiveShift = shift > 0 ? shift : 0;
     numerator.shiftLeft(positiveShift);
