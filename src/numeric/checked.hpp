@@ -54,6 +54,9 @@ inline double toDouble(CheckedReal value) { return value.value(); }
 
 inline constexpr int kWatchedFailures = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
 
+// For tests: run every guarded computation on CheckedReal, to show both paths give the same bits.
+inline bool checkEveryOperation = false;
+
 // Runs computation.template operator()<Real>() fast on double and returns its result when no
 // failure flag was raised; otherwise reruns it checked, which reports the first failure. Number
 // entry and rendering raise no report because the flags are cleared at the start.
@@ -61,7 +64,7 @@ template <class Computation>
 double guarded(Computation computation) {
     std::feclearexcept(kWatchedFailures);
     volatile double result = toDouble(computation.template operator()<double>());
-    if (std::fetestexcept(kWatchedFailures) == 0) [[likely]] {
+    if (std::fetestexcept(kWatchedFailures) == 0 && !checkEveryOperation) [[likely]] {
         return result;
     }
     // A flag without a failure in evaluation order (none is known) would leave the checked result.

@@ -2,10 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "dialogue/body_model_12.hpp"
 #include "dialogue/body_model_20.hpp"
 #include "dialogue/table.hpp"
+#include "numeric/checked.hpp"
 #include "physics/edition12.hpp"
 #include "physics/edition20.hpp"
 
@@ -69,6 +72,52 @@ TEST(Edition12, ConstantDensityLiesCloseToTheClosedForms) {
     expectRelative(edition12::accelerationAt(2 * kRadius), exact.surface / 4, 5e-4, "A(2R)");
     // The centre's two halves cancel only up to the nodes' asymmetry.
     EXPECT_LT(std::fabs(edition12::accelerationAt(0)), 1e-5);
+}
+
+// Every quantity of both editions, with the table of `entries` on a body of radius `radius`.
+template <class Model>
+std::vector<double> allQuantities(double radius, const std::vector<std::pair<double, double>>& entries,
+                                  double (*const* operations)(), int count, double (*at)(double)) {
+    bodyModel<Model> = Model{};
+    bodyModel<Model>.bodyRadius = radius;
+    startTable<Model>();
+    for (const auto& [r, d] : entries) {
+        acceptEntry<Model>(r, d);
+    }
+    finishTable<Model>();
+    std::vector<double> values;
+    for (int i = 0; i < count; ++i) {
+        values.push_back(operations[i]());
+    }
+    for (double fraction : {0.0, 0.001, 0.3, 0.77, 1.0, 2.5}) {
+        values.push_back(at(fraction * radius));
+    }
+    return values;
+}
+
+TEST(BothPaths, FastAndCheckedArithmeticGiveTheSameBits) {
+    using Ops = double (*)();
+    static constexpr Ops kOps12[] = {edition12::computeVolume, edition12::computeMass, edition12::computeSurfaceAccel,
+                                     edition12::computePotentialEnergy, edition12::computeCentralPressure};
+    static constexpr Ops kOps20[] = {edition20::computeVolume, edition20::computeMass, edition20::computeSurfaceAccel,
+                                     edition20::computePotentialEnergy, edition20::computeCentralPressure};
+    const std::vector<std::vector<std::pair<double, double>>> tables = {
+        {{0, 5519}},
+        {{0, 13000}, {1.2e6, 12000}, {1.2e6, 11000}, {3.5e6, 5500}, {6.371e6, 1000}},
+        {{6.371e6, 3}, {0, 0}, {3e6, 7}},
+    };
+    for (const auto& table : tables) {
+        std::vector<double> fast[2];
+        std::vector<double> checked[2];
+        for (bool check : {false, true}) {
+            checkEveryOperation = check;
+            (check ? checked : fast)[0] = allQuantities<BodyModel12>(6.371e6, table, kOps12, 5, edition12::accelerationAt);
+            (check ? checked : fast)[1] = allQuantities<BodyModel20>(6.371e6, table, kOps20, 5, edition20::accelerationAt);
+        }
+        checkEveryOperation = false;
+        EXPECT_EQ(fast[0], checked[0]);
+        EXPECT_EQ(fast[1], checked[1]);
+    }
 }
 
 }  // namespace
