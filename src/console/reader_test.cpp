@@ -91,6 +91,11 @@ TEST(ConvertNumber, CountsEighteenDigitsAndScalesByTheRest) {
     const std::string tiny = "0." + std::string(120, '0') + "25";
     EXPECT_TRUE(sameDouble(*convertNumber(tiny), *convertNumber("25E-122")));
     EXPECT_TRUE(sameDouble(*convertNumber("1.99999999999999999999"), *convertNumber("1.99999999999999999")));
+    // Longer than any input line: the conversion itself has no length limit.
+    const std::string hundreds = "7" + std::string(399, '3') + "E-350";
+    EXPECT_TRUE(sameDouble(*convertNumber(hundreds), *convertNumber("733333333333333333E32")));
+    EXPECT_FALSE(convertNumber("1" + std::string(400, '0')).has_value());
+    EXPECT_TRUE(sameDouble(*convertNumber("0." + std::string(400, '0') + "1E400"), 0.1));
 }
 
 // Reads `holders` values from `input` starting from `initial`; returns the result and the holders.
