@@ -11,12 +11,6 @@ BigUint::BigUint(std::uint64_t value) {
     trim();
 }
 
-BigUint BigUint::powerOfTen(int exponent) {
-    BigUint result(1);
-    result.multiplyPowerOfTen(exponent);
-    return result;
-}
-
 void BigUint::trim() {
     while (used_ > 0 && limbs_[used_ - 1] == 0) {
         --used_;
@@ -63,18 +57,6 @@ BigUint& BigUint::add(const BigUint& other) {
         assert(used_ < kLimbs);
         limbs_[used_++] = static_cast<std::uint32_t>(carry);
     }
-    return *this;
-}
-
-BigUint& BigUint::subtract(const BigUint& smaller) {
-    std::int64_t borrow = 0;
-    for (int i = 0; i < used_; ++i) {
-        std::int64_t difference = std::int64_t{limbs_[i]} - smaller.limbs_[i] - borrow;
-        borrow = difference < 0 ? 1 : 0;
-        limbs_[i] = static_cast<std::uint32_t>(difference + (borrow << 32));
-    }
-    assert(borrow == 0);
-    trim();
     return *this;
 }
 
@@ -154,18 +136,6 @@ bool BigUint::anyBitBelow(int bit) const {
     }
     const int partial = bit % 32;
     return partial != 0 && fullLimbs < used_ && (limbs_[fullLimbs] & ((1U << partial) - 1)) != 0;
-}
-
-int compare(const BigUint& a, const BigUint& b) {
-    if (a.used_ != b.used_) {
-        return a.used_ < b.used_ ? -1 : 1;
-    }
-    for (int i = a.used_ - 1; i >= 0; --i) {
-        if (a.limbs_[i] != b.limbs_[i]) {
-            return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
-        }
-    }
-    return 0;
 }
 
 std::uint32_t BigUint::divideSmall(std::uint32_t divisor) {

@@ -13,25 +13,19 @@ public:
     BigUint() = default;
     explicit BigUint(std::uint64_t value);
 
-    static BigUint powerOfTen(int exponent);
-
     BigUint& multiplySmall(std::uint32_t factor);
     BigUint& multiplyPowerOfTen(int exponent);
     BigUint& add(const BigUint& other);
-    BigUint& subtract(const BigUint& smaller);  // requires *this >= smaller
     BigUint& shiftLeft(int bits);
     BigUint& shiftRight(int bits);
 
     int bitLength() const;
-    bool isZero() const { return used_ == 0; }
     bool testBit(int bit) const;
     // Bits [from, from + 64) as an integer; bits beyond the value read as zero.
     std::uint64_t bitsFrom(int from) const;
     // True when any bit below `bit` is set.
     bool anyBitBelow(int bit) const;
     std::uint64_t low64() const { return bitsFrom(0); }
-
-    friend int compare(const BigUint& a, const BigUint& b);
 
     // Replaces the value by its quotient and returns the remainder; divisor non-zero.
     std::uint32_t divideSmall(std::uint32_t divisor);

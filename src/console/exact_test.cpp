@@ -6,7 +6,8 @@ namespace pondera {
 namespace {
 
 TEST(BigUint, PowersOfTenAndShiftsCarryAcrossLimbs) {
-    BigUint value = BigUint::powerOfTen(30);  // 2^99.66: four limbs
+    BigUint value(1);
+    value.multiplyPowerOfTen(30);  // 2^99.66: four limbs
     EXPECT_EQ(value.bitLength(), 100);
     value.shiftRight(40);
     EXPECT_EQ(value.low64(), 909494701772928237ULL);  // floor(10^30 / 2^40)
@@ -17,23 +18,16 @@ TEST(BigUint, PowersOfTenAndShiftsCarryAcrossLimbs) {
 }
 
 TEST(BigUint, DivisionByPowersOfTenTellsWhetherItWasExact) {
-    BigUint value = BigUint::powerOfTen(40);
-    value.add(BigUint(12345));
+    BigUint value(1);
+    value.multiplyPowerOfTen(40).add(BigUint(12345));
     EXPECT_FALSE(value.divideByPowerOfTen(22));
-    EXPECT_EQ(compare(value, BigUint(1000000000000000000ULL)), 0);
+    EXPECT_EQ(value.low64(), 1000000000000000000ULL);
+    EXPECT_EQ(value.bitLength(), 60);
     EXPECT_TRUE(value.divideByPowerOfTen(18));
     EXPECT_EQ(value.low64(), 1U);
     BigUint small(1234567);
     EXPECT_EQ(small.divideSmall(1000), 567U);
     EXPECT_EQ(small.low64(), 1234U);
-}
-
-TEST(BigUint, SubtractBorrowsThroughZeroLimbs) {
-    BigUint value(1);
-    value.shiftLeft(100);
-    value.subtract(BigUint(1));
-    EXPECT_EQ(value.bitLength(), 100);
-    EXPECT_EQ(value.bitsFrom(36), ~0ULL);
 }
 
 }  // namespace
