@@ -44,15 +44,24 @@ void layeredBody() {
     finishTable<Model>();
 }
 
+// A whole report: the five quantity operations in their order.
+using Operation = double (*)();
+constexpr Operation kReport12[] = {edition12::computeVolume, edition12::computeMass, edition12::computeSurfaceAccel,
+                                   edition12::computePotentialEnergy, edition12::computeCentralPressure};
+constexpr Operation kReport20[] = {edition20::computeVolume, edition20::computeMass, edition20::computeSurfaceAccel,
+                                   edition20::computePotentialEnergy, edition20::computeCentralPressure};
+
+void runReport(benchmark::State& state, std::span<const Operation> operations) {
+    for (auto _ : state) {
+        for (Operation operation : operations) {
+            benchmark::DoNotOptimize(operation());
+        }
+    }
+}
+
 void Report12(benchmark::State& state) {
     referenceBody<BodyModel12>();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(edition12::computeVolume());
-        benchmark::DoNotOptimize(edition12::computeMass());
-        benchmark::DoNotOptimize(edition12::computeSurfaceAccel());
-        benchmark::DoNotOptimize(edition12::computePotentialEnergy());
-        benchmark::DoNotOptimize(edition12::computeCentralPressure());
-    }
+    runReport(state, kReport12);
 }
 BENCHMARK(Report12)->Unit(benchmark::kMicrosecond);
 
@@ -81,13 +90,7 @@ BENCHMARK(Query12)->Arg(50)->Arg(200)->ArgName("percentOfR");
 
 void Report20(benchmark::State& state) {
     referenceBody<BodyModel20>();
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(edition20::computeVolume());
-        benchmark::DoNotOptimize(edition20::computeMass());
-        benchmark::DoNotOptimize(edition20::computeSurfaceAccel());
-        benchmark::DoNotOptimize(edition20::computePotentialEnergy());
-        benchmark::DoNotOptimize(edition20::computeCentralPressure());
-    }
+    runReport(state, kReport20);
 }
 BENCHMARK(Report20);
 
