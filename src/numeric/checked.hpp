@@ -67,7 +67,8 @@ double guarded(Computation computation) {
     if (std::fetestexcept(kWatchedFailures) == 0 && !checkEveryOperation) [[likely]] {
         return result;
     }
-    // A flag without a failure in evaluation order (none is known) would leave the checked result.
+    // Should the checked run find no failure (a flag from a result the fast path discarded), its
+    // result, identical to the fast one, stands.
     return toDouble(computation.template operator()<CheckedReal>());
 }
 
