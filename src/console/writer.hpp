@@ -23,9 +23,7 @@ public:
     LineState lineState = LineState::Fresh;
     bool recordStart = true;
 
-    // True when some output could not be delivered; the run then cannot end in success.
-    bool outputLost() const { return outputLost_; }
-    // Bytes composed but not yet delivered (the failure report appends to them).
+    // Appends raw bytes to the output operation (the failure report writes through it).
     void emit(std::string_view bytes);
     void flush();
 
@@ -40,7 +38,7 @@ private:
     std::size_t recordLength_ = 0;
     char output_[kOutputCapacity] = {};
     std::size_t outputLength_ = 0;
-    bool outputLost_ = false;
+    bool outputLost_ = false;  // some output could not be delivered: the run cannot succeed
 };
 
 ConsoleWriter& consoleWriter();
