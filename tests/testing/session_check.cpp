@@ -13,7 +13,7 @@ namespace pondera::testing {
 namespace {
 
 constexpr std::string_view kStopLine = "Stop - Program terminated.\r\n";
-constexpr std::string_view kFailureStarts[] = {
+constexpr std::string_view kFailureReports[] = {
     "\r\n? Error: REAL Indefinite (uninitialized or previous error)\r\n  Error Code 2136\r\n",
     "\r\n? Error: REAL divide by zero \r\n  Error Code 2100\r\n",
     "\r\n? Error: REAL math overflow \r\n  Error Code 2101\r\n",
@@ -105,7 +105,7 @@ std::string checkSession(const std::string& output, int status) {
         return endsWith(output, kStopLine) ? "" : "status 0 without the stop line at the end";
     }
     if (status == 1) {
-        for (std::string_view report : kFailureStarts) {
+        for (std::string_view report : kFailureReports) {
             if (endsWith(output, report) || endsWith(output, std::string(report) + "\r\n")) {
                 return "";
             }
@@ -125,8 +125,9 @@ SessionResult runSession(int edition, const std::string& input) {
     const int status = runToEnd([edition] {
         if (edition == 12) {
             runEdition12();
+        } else {
+            runEdition20();
         }
-        runEdition20();
     });
     return {capture.output(), status};
 }
