@@ -1,53 +1,104 @@
 #include "console/io.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 
 namespace pondera {
 namespace {
 
-bool writeStandardOutput(const char* data, std::size_t size) {
+int writeStandardOutput(const char* data, std::size_t size) {
     while (size > 0) {
         const ssize_t written = ::write(STDOUT_FILENO, data, size);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return errno;
         }
         data += written;
         size -= static_cast<std::size_t>(written);
     }
-    return true;
+    return 0;
 }
 
-std::size_t readStandardInput(char* buffer, std::size_t capacity) {
+std::size_t readStandardInput(char* buffer, std::size_t capacity, int& error) {
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
         if (errno != EINTR) {
-            return 0;  // an unreadable input ends the input
+            error = errno;
+            return 0;
         }
     }
 }
 
+void writeStandardError(std::string_view line) {
+    // Nothing more can be done when even this fails.
+    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+}
+
 void exitProcess(int status) { std::exit(status); }
+
+constexpr std::size_t kNameCapacity = 32;
+char programName[kNameCapacity] = "pondera";
+
+// "name: what: reason" and a line end, in a fixed buffer: nothing is allocated at the end of a run.
+void complainOf(std::string_view what, int error) {
+    char line[256];
+    std::size_t length = 0;
+    const auto append = [&](std::string_view text) {
+        const std::size_t count = std::min(text.size(), sizeof line - 1 - length);
+        std::memcpy(line + length, text.data(), count);
+        length += count;
+    };
+    append(programName);
+    append(": ");
+    append(what);
+    append(": ");
+    append(std::strerror(error));
+    line[length++] = '\n';
+    consoleIo().complain({line, length});
+}
 
 }  // namespace
 
-void endRun(int status) {
-    consoleIo().exit(status);
-    std::abort();  // an exit hook that returned
-}
-
-ConsoleIo standardConsoleIo() { return {writeStandardOutput, readStandardInput, exitProcess}; }
+ConsoleIo standardConsoleIo() { return {writeStandardOutput, readStandardInput, writeStandardError, exitProcess, 0}; }
 
 ConsoleIo& consoleIo() {
     static ConsoleIo io = standardConsoleIo();
     return io;
+}
+
+void setProgramName(std::string_view name) {
+    const std::size_t length = std::min(name.size(), kNameCapacity - 1);
+    std::memcpy(programName, name.data(), length);
+    programName[length] = '\0';
+}
+
+void failOutput(int error) {
+    complainOf("write error", error);
+    consoleIo().exit(1);
+    std::abort();  // an exit hook that returned
+}
+
+void noteReadError(int error) {
+    if (consoleIo().readError == 0) {
+        consoleIo().readError = error;
+    }
+}
+
+void endRun(int status) {
+    if (consoleIo().readError != 0) {
+        complainOf("read error", consoleIo().readError);
+        status = 1;
+    }
+    consoleIo().exit(status);
+    std::abort();  // an exit hook that returned
 }
 
 }  // namespace pondera

@@ -207,8 +207,12 @@ int ConsoleReader::peekByte() {
         if (streamEnded_) {
             return -1;
         }
-        inputLength_ = consoleIo().read(input_, kInputCapacity);
+        int error = 0;
+        inputLength_ = consoleIo().read(input_, kInputCapacity, error);
         inputPosition_ = 0;
+        if (error != 0) {
+            noteReadError(error);
+        }
         if (inputLength_ == 0) {
             streamEnded_ = true;
             return -1;

@@ -20,8 +20,11 @@ void ConsoleWriter::emit(std::string_view bytes) {
 }
 
 void ConsoleWriter::flush() {
-    if (outputLength_ > 0 && !consoleIo().write(output_, outputLength_)) {
-        outputLost_ = true;
+    if (outputLength_ == 0) {
+        return;
+    }
+    if (const int error = consoleIo().write(output_, outputLength_); error != 0) {
+        failOutput(error);  // a dialogue nobody sees must not go on
     }
     outputLength_ = 0;
 }
@@ -98,7 +101,7 @@ void ConsoleWriter::stopProgram() {
     recordStart = true;
     owedLineEnd();
     flush();
-    endRun(outputLost_ ? 1 : 0);
+    endRun(0);
 }
 
 }  // namespace pondera

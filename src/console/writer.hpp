@@ -38,7 +38,6 @@ private:
     std::size_t recordLength_ = 0;
     char output_[kOutputCapacity] = {};
     std::size_t outputLength_ = 0;
-    bool outputLost_ = false;  // some output could not be delivered: the run cannot succeed
 };
 
 ConsoleWriter& consoleWriter();

@@ -2,9 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <functional>
 #include <string>
 
+#include "console/io.hpp"
 #include "console/reader.hpp"
 #include "testing/console_capture.hpp"
 
@@ -149,12 +152,31 @@ TEST(ConsoleWriter, StopLineFollowsTheConsoleState) {
 namespace pondera {
 namespace {
 
-TEST(ConsoleWriter, LostOutputMakesTheStopAFailure) {
+TEST(ConsoleWriter, FirstFailedWriteEndsTheRun) {
     testing::ConsoleCapture capture("");
-    capture.failWrites();
+    setProgramName("pndr20");
+    capture.failWrites(ENOSPC);
     consoleWriter().putText(" lost");
-    consoleWriter().finish();
-    EXPECT_EQ(testing::runToEnd([] { consoleWriter().stopProgram(); }), 1);
+    EXPECT_EQ(testing::runToEnd([] { consoleWriter().finish(); }), 1);
+    EXPECT_EQ(capture.writeCalls(), 1);
+    EXPECT_EQ(capture.errors(), std::string("pndr20: write error: ") + std::strerror(ENOSPC) + "\n");
+}
+
+TEST(ConsoleReader, ReadErrorEndsTheInputAndTheRunFails) {
+    testing::ConsoleCapture capture("");
+    setProgramName("pndr12");
+    capture.failReads(EISDIR);
+    ConsoleWriter& writer = consoleWriter();
+    writer.putText(" p ");
+    writer.finishOpen();
+    double holder = 7.0;
+    EXPECT_FALSE(consoleReader().readNumbers(holder));
+    EXPECT_FALSE(consoleReader().readNumbers(holder));
+    EXPECT_EQ(holder, 7.0);
+    EXPECT_EQ(testing::runToEnd([&] { writer.stopProgram(); }), 1);
+    // The same bytes as at the end of the input; the error only on the side.
+    EXPECT_EQ(capture.output(), "p Stop - Program terminated.\r\n");
+    EXPECT_EQ(capture.errors(), std::string("pndr12: read error: ") + std::strerror(EISDIR) + "\n");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // its banner title and its report and query stage.
 #include <string_view>
 
+#include "console/io.hpp"
 #include "console/writer.hpp"
 #include "dialogue/body_model.hpp"
 #include "dialogue/state.hpp"
@@ -16,6 +17,7 @@ State runAskRadius(double& bodyRadius);
 template <class Edition>
 [[noreturn]] void runDialogue() {
     using Model = typename Edition::Model;
+    setProgramName(Edition::kProgramName);
     State state = State::Banner;
     for (;;) {
         switch (state) {

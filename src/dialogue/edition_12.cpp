@@ -21,6 +21,7 @@ Report12 report;
 
 struct Dialogue12 {
     using Model = BodyModel12;
+    static constexpr std::string_view kProgramName = "pndr12";
     static constexpr std::string_view kTitle = " PONDERA/V1.2: internal and external gravity due to a";
     static constexpr bool kWarnsOfComputingTime = true;
 

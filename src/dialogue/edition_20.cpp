@@ -20,6 +20,7 @@ Report20 report;
 
 struct Dialogue20 {
     using Model = BodyModel20;
+    static constexpr std::string_view kProgramName = "pndr20";
     static constexpr std::string_view kTitle = " PONDERA/V2.0: internal and external gravity due to a";
     static constexpr bool kWarnsOfComputingTime = false;
 

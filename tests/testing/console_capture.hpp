@@ -2,6 +2,7 @@
 // Runs console code in-process against given input bytes, collecting every output byte. The run's
 // end (the stop or a failure report) becomes a SessionEnded exception carrying the exit status.
 #include <string>
+#include <vector>
 
 #include "console/io.hpp"
 
@@ -18,9 +19,15 @@ public:
     ConsoleCapture(const ConsoleCapture&) = delete;
     ConsoleCapture& operator=(const ConsoleCapture&) = delete;
 
-    // From now on every write fails, as on a full disk or a closed terminal.
-    void failWrites();
+    // From now on every write fails with `error`, as on a full disk or a closed terminal.
+    void failWrites(int error);
+    // From now on every read fails with `error`, as on a directory or a closed descriptor.
+    void failReads(int error);
     const std::string& output() const;
+    // The diagnostic lines, apart from the output.
+    const std::string& errors() const;
+    // Each write call's bytes, in order: the grouping of the output operations.
+    const std::vector<std::string>& writes() const;
     std::size_t bytesRead() const;
     int writeCalls() const;
 };
