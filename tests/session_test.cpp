@@ -131,6 +131,55 @@ void runRandomSessions(int edition, int count, std::uint64_t seed) {
 TEST(RandomSessions, Edition20EndsWellFormed) { runRandomSessions(20, 3000, 20261223); }
 TEST(RandomSessions, Edition12EndsWellFormed) { runRandomSessions(12, 2000, 12); }
 
+TEST(SessionReset, LeavesNothingOfTheLastSession) {
+    // Every value this session reads without typing it (the radius, the pair's radius, the query
+    // radius, each a lone comma) is the initial one only if the last session left nothing behind.
+    const std::string readsInitialValues = ",\r\n5\r\n,7\r\n5,1\r\nNO\r\n,\r\nNO\r\nNO\r\nNO\r\n";
+    const std::string leavesValues = "3\r\n2,9\r\nNO\r\n1\r\nNO\r\nNO\r\nNO\r\n";
+    for (int edition : {12, 20}) {
+        const SessionResult first = runSession(edition, readsInitialValues);
+        runSession(edition, leavesValues);
+        EXPECT_EQ(runSession(edition, readsInitialValues).output, first.output) << "edition " << edition;
+        EXPECT_NE(first.output.find("bad parameter"), std::string::npos) << "edition " << edition;
+    }
+}
+
+// The writes from the end of the table to the query prompt.
+std::vector<std::string> reportWrites(int edition) {
+    const SessionResult result = runSession(edition, "6371000\r\n0,5519\r\nNO\r\nNO\r\nNO\r\nNO\r\n");
+    std::vector<std::string> report;
+    for (const std::string& write : result.writes) {
+        if (write.find("enter r ") != std::string::npos) {
+            break;
+        }
+        report.push_back(write);
+        if (write.find("enter r,D ") != std::string::npos) {
+            report.clear();  // the last entry prompt
+        }
+    }
+    return report;
+}
+
+TEST(ReportWrites, EachEditionGroupsItsRecordsAsItComputes) {
+    // Edition 1.2 shows each value as soon as it has it; edition 2.0 writes R with V and M with A.
+    const std::vector<std::string> edition12 = {
+        "\r\nR= 6.371D+06 meters",
+        "\r\nV= 1.083D+21 cubic meters",
+        "\r\nM= 5.978D+24 kg",
+        "\r\nA= 9.775D+00 meters/second/second (at the surface)",
+        "\r\nE=-2.229D+32 Joules (gravitational potential)",
+        "\r\nP= 1.719D+11 Newtons/square-meter (at the center)",
+    };
+    const std::vector<std::string> edition20 = {
+        "\r\nR= 6.371D+06 meters\r\nV= 1.083D+21 cubic meters",
+        "\r\nM= 5.978D+24 kg\r\nA= 9.776D+00 meters/second/second (at the surface)",
+        "\r\nE=-2.234D+32 Joules (gravitational potential)",
+        "\r\nP= 1.719D+11 Newtons/square-meter (at the center)",
+    };
+    EXPECT_EQ(reportWrites(12), edition12);
+    EXPECT_EQ(reportWrites(20), edition20);
+}
+
 TEST(SessionCheck, CatchesMalformedRuns) {
     EXPECT_NE(checkSession("R= 6.371D+06 meters\nStop - Program terminated.\r\n", 0), "");
     EXPECT_NE(checkSession("R=       inf meters\r\nStop - Program terminated.\r\n", 0), "");

@@ -68,6 +68,20 @@ TEST(ConvertNumber, RoundsTwiceAsAn80BitRegisterWould) {
     }
 }
 
+TEST(ConvertNumber, SecondRoundingSeesTheLowestStickyBit) {
+    // The 64-bit value ends in binary 100 0000 0001: the halfway bit, then only the lowest bit as
+    // sticky. It must round up; a mask that misses bit 0 would round to even, one ulp low.
+    const ConversionCase cases[] = {
+        {"184403735913167061E5", 0x1.f3d3cbc0020b5p+73},   // 64-bit 0xf9e9e5e00105a401
+        {"661535343528175270E-25", 0x1.1c20948a91c73p-24},  // 64-bit 0x8e104a4548e39401
+    };
+    for (const ConversionCase& c : cases) {
+        const std::optional<double> got = convertNumber(c.text);
+        ASSERT_TRUE(got.has_value()) << c.text;
+        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
+    }
+}
+
 TEST(ConvertNumber, HandlesTheEndsOfTheRange) {
     const ConversionCase cases[] = {
         {"1.7976931348623157e308", DBL_MAX},

@@ -95,12 +95,51 @@ std::vector<double> allQuantities(double radius, const std::vector<std::pair<dou
     return values;
 }
 
+using Ops = double (*)();
+constexpr Ops kOps12[] = {edition12::computeVolume, edition12::computeMass, edition12::computeSurfaceAccel,
+                          edition12::computePotentialEnergy, edition12::computeCentralPressure};
+constexpr Ops kOps20[] = {edition20::computeVolume, edition20::computeMass, edition20::computeSurfaceAccel,
+                          edition20::computePotentialEnergy, edition20::computeCentralPressure};
+
+TEST(BothPaths, KeepEveryOperationInItsOrder) {
+    // V, M, A(R), E, P, then A at 0, 0.001, 0.3, 0.77, 1 and 2.5 R: any change in the order of an
+    // operation (a product regrouped inside the quadrature, say) changes some of these bits.
+    const std::vector<std::pair<double, double>> constant = {{0, 5519}};
+    const std::vector<std::pair<double, double>> layered = {
+        {0, 13000}, {1.2e6, 12000}, {1.2e6, 11000}, {3.5e6, 5500}, {6.371e6, 1000}};
+    const struct {
+        const std::vector<std::pair<double, double>>& table;
+        std::vector<double> edition12;
+        std::vector<double> edition20;
+    } cases[] = {
+        {constant,
+         {0x1.d5c4203e5c29fp+69, 0x1.3c7bfb100b3d2p+82, 0x1.38d05083ab1d4p+3, -0x1.5fa374dc89dfep+107,
+          0x1.401a83ca4aee7p+37, 0x1.db50855p-21, -0x1.acd99544e58p-6, 0x1.263a04816d3f7p+1, 0x1.01a55a870b2c5p+3,
+          0x1.38d05083ab1d4p+3, 0x1.9068242661116p+0},
+         {0x1.d5c4203e5c29fp+69, 0x1.3c7bfb100b3d2p+82, 0x1.38d15e63c1232p+3, -0x1.607448731e95ep+107,
+          0x1.401e2141a2575p+37, 0x0p+0, 0x1.40535251ab26p-7, 0x1.7761a477b4909p+1, 0x1.e1bd4eccd2642p+2,
+          0x1.38d15e63c1232p+3, 0x1.906826e615efap+0}},
+        {layered,
+         {0x1.d5c4203e5c29fp+69, 0x1.9f6231de91f4fp+81, 0x1.9a63a13c39a74p+2, -0x1.62eab32ff465fp+106,
+          0x1.8e99a25280a5p+37, 0x1.20c8fc74p-19, -0x1.f73f1b50a74p-5, 0x1.2417b982fcafap+2, 0x1.f33e7a47dba23p+2,
+          0x1.9a63a13c39a74p+2, 0x1.06a62e33b99c8p+0},
+         {0x1.d5c4203e5c29fp+69, 0x1.9f6231de91f4fp+81, 0x1.9a9245cebea2ap+2, -0x1.640c09dcbd00fp+106,
+          0x1.8e1e84efd40eep+37, 0x0p+0, 0x1.7925cbe4766a8p-6, 0x1.6885c03d71c2dp+2, 0x1.dfcb058b66261p+2,
+          0x1.9a9245cebea2ap+2, 0x1.06c403b7843f3p+0}},
+    };
+    for (const auto& c : cases) {
+        for (bool check : {false, true}) {
+            checkEveryOperation = check;
+            EXPECT_EQ(allQuantities<BodyModel12>(6.371e6, c.table, kOps12, 5, edition12::accelerationAt), c.edition12)
+                << (check ? "checked" : "fast");
+            EXPECT_EQ(allQuantities<BodyModel20>(6.371e6, c.table, kOps20, 5, edition20::accelerationAt), c.edition20)
+                << (check ? "checked" : "fast");
+        }
+        checkEveryOperation = false;
+    }
+}
+
 TEST(BothPaths, FastAndCheckedArithmeticGiveTheSameBits) {
-    using Ops = double (*)();
-    static constexpr Ops kOps12[] = {edition12::computeVolume, edition12::computeMass, edition12::computeSurfaceAccel,
-                                     edition12::computePotentialEnergy, edition12::computeCentralPressure};
-    static constexpr Ops kOps20[] = {edition20::computeVolume, edition20::computeMass, edition20::computeSurfaceAccel,
-                                     edition20::computePotentialEnergy, edition20::computeCentralPressure};
     const std::vector<std::vector<std::pair<double, double>>> tables = {
         {{0, 5519}},
         {{0, 13000}, {1.2e6, 12000}, {1.2e6, 11000}, {3.5e6, 5500}, {6.371e6, 1000}},

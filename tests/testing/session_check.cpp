@@ -129,7 +129,7 @@ SessionResult runSession(int edition, const std::string& input) {
             runEdition20();
         }
     });
-    return {capture.output(), status};
+    return {capture.output(), status, capture.writes()};
 }
 
 }  // namespace pondera::testing

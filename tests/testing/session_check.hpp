@@ -1,6 +1,7 @@
 #pragma once
 // What every session's output must look like, whatever was typed.
 #include <string>
+#include <vector>
 
 namespace pondera::testing {
 
@@ -13,6 +14,7 @@ std::string checkSession(const std::string& output, int status);
 struct SessionResult {
     std::string output;
     int status;
+    std::vector<std::string> writes;  // each write call's bytes
 };
 SessionResult runSession(int edition, const std::string& input);
 
