@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# A brand-new minimal Debian 12, as a new user has it: clones this checkout's committed state into
+# it, runs the README's install line and its two set-up commands, then (unless --readme-only)
+# .ci/run. Stops at the first thing that fails. Needs root and mmdebstrap.
+# Usage: tests/fresh_machine.sh [--readme-only]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+mode=${1:-full}
+
+# The README's own words: the install line and the command after each set-up heading.
+readme=$root/README.md
+install_line=$(grep -o '`apt-get install [^`]*`' "$readme" | head -n 1 | tr -d '`')
+command_after() {
+  awk -v heading="$1" 'found && /^    / { sub(/^    /, ""); print; exit } index($0, heading) == 1 { found = 1 }' "$readme"
+}
+run_command=$(command_after 'Build and run `pndr20`:')
+test_command=$(command_after 'Build and pass the tests:')
+for text in "$install_line" "$run_command" "$test_command"; do
+  [ -n "$text" ] || { echo "the README's set-up section has changed: update this script"; exit 1; }
+done
+
+work=$(mktemp -d /var/tmp/pondera-fresh.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+git clone -q "$root" "$work/pondera"
+
+cat >"$work/inside.sh" <<EOF
+set -euo pipefail
+export DEBIAN_FRONTEND=noninteractive
+cd /root/pondera
+echo "== fresh machine: ${install_line}"
+apt-get update -qq
+${install_line/apt-get install/apt-get install -y -qq} >/dev/null
+echo "== fresh machine: build and run pndr20"
+start=\$(date +%s)
+printf 'NO\\n' | { ${run_command}; } | tail -n 2
+echo "(\$((\$(date +%s) - start)) s)"
+echo "== fresh machine: build and pass the tests"
+start=\$(date +%s)
+${test_command} | tail -n 4
+echo "(\$((\$(date +%s) - start)) s)"
+if [ "${mode}" != --readme-only ]; then
+  echo "== fresh machine: .ci/run"
+  rm -rf build
+  bash .ci/run </dev/null
+fi
+EOF
+
+mmdebstrap --quiet --variant=minbase \
+  --customize-hook="sync-in $work/pondera /root/pondera" \
+  --customize-hook="copy-in $work/inside.sh /root" \
+  --customize-hook='chroot "$1" bash /root/inside.sh' \
+  bookworm /dev/null
+echo "fresh machine: all passed"
