@@ -46,7 +46,7 @@ fi
 EOF
 
 mmdebstrap --quiet --variant=minbase \
-  --customize-hook="sync-in $work/pondera /root/pondera" \
+  --customize-hook="copy-in $work/pondera /root" \
   --customize-hook="copy-in $work/inside.sh /root" \
   --customize-hook='chroot "$1" bash /root/inside.sh' \
   bookworm /dev/null
