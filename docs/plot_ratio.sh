@@ -31,8 +31,9 @@ set grid
 set xrange [0:2]
 set yrange [-0.05:1.05]
 exact(x) = x <= 1 ? x : 1 / (x * x)
-plot exact(x) with lines lw 2 lc rgb "#999999" title "shell theorem (exact)", \
-     "$work/ratio20.dat" using 1:2 with points pt 7 ps 0.6 lc rgb "#1f77b4" title "pndr20 (edition 2.0)", \
-     "$work/ratio12.dat" using 1:2 with linespoints pt 6 ps 0.6 lc rgb "#d62728" title "pndr12 (edition 1.2)"
+# The exact line goes on top, thin and dashed, through open circles: all three stay visible.
+plot "$work/ratio12.dat" using 1:2 with linespoints pt 6 ps 0.6 lc rgb "#d62728" title "pndr12 (edition 1.2)", \
+     "$work/ratio20.dat" using 1:2 with points pt 6 ps 1.1 lc rgb "#1f77b4" title "pndr20 (edition 2.0)", \
+     exact(x) with lines lw 1.5 dt 2 lc rgb "#000000" title "shell theorem (exact)"
 PLOT
 echo "wrote docs/ratio.png"

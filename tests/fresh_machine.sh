@@ -41,7 +41,7 @@ echo "(\$((\$(date +%s) - start)) s)"
 if [ "${mode}" != --readme-only ]; then
   echo "== fresh machine: .ci/run"
   rm -rf build
-  bash .ci/run </dev/null
+  PONDERA_FRESH_MACHINE=1 bash .ci/run </dev/null
 fi
 EOF
 

@@ -6,7 +6,10 @@ set -u
 program=$1 keys=$2 expected=$3
 socket="pondera-terminal-$$"
 screen=$(mktemp)
-cleanup() { tmux -L "$socket" kill-server 2>/dev/null; rm -f "$screen"; }
+# tmux keeps its socket under TMUX_TMPDIR: a folder of our own, removed with everything else.
+export TMUX_TMPDIR
+TMUX_TMPDIR=$(mktemp -d)
+cleanup() { tmux -L "$socket" kill-server 2>/dev/null; rm -rf "$screen" "$TMUX_TMPDIR"; }
 trap cleanup EXIT
 
 tmux -L "$socket" -f /dev/null new-session -d -x 100 -y 150 \
