@@ -1,4 +1,4 @@
 // pndr12: gravity of a spherical body of variable density, by direct integration (edition 1.2).
-#include "dialogue/edition_12.hpp"
+#include "dialogue/dialogue12.hpp"
 
-int main() { pondera::runEdition12(); }
+int main() { pondera::runDialogue12(); }

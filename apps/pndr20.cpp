@@ -1,4 +1,4 @@
 // pndr20: gravity of a spherical body of variable density, by the shell theorem (edition 2.0).
-#include "dialogue/edition_20.hpp"
+#include "dialogue/dialogue20.hpp"
 
-int main() { pondera::runEdition20(); }
+int main() { pondera::runDialogue20(); }

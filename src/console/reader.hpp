@@ -2,16 +2,14 @@
 // Console number entry: free-form values separated by blanks or a comma, null values, repeat
 // counts, a slash to leave the rest unchanged. Any answer that is not a number fails the request.
 #include <cstddef>
-#include <optional>
 #include <span>
 #include <string_view>
 
 namespace pondera {
 
-// Converts one typed value exactly: the first 18 significant digits times their power of ten,
-// rounded to a 64-bit significand and then to the nearest double. Fails on anything that is not a
-// number and on magnitudes not below the largest double.
-std::optional<double> convertNumber(std::string_view text);
+namespace testing {
+struct ReaderProbe;
+}
 
 class ConsoleReader {
 public:
@@ -23,10 +21,9 @@ public:
     bool readNumbers(double& first);
     bool readNumbers(double& first, double& second);
 
-    std::size_t lineLength() const { return lineLength_; }
-    bool inputEnded() const { return inputEnded_; }
-
 private:
+    friend struct testing::ReaderProbe;  // what the fuzzer checks
+
     enum class Separator { Blank, Comma, Slash };
     enum class ValueKind { Failed, Null, Text };
 

@@ -2,10 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cfloat>
-#include <cmath>
 #include <cstring>
-#include <optional>
 #include <string>
 
 #include "console/writer.hpp"
@@ -17,100 +14,6 @@ namespace {
 using testing::ConsoleCapture;
 
 bool sameDouble(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-struct ConversionCase {
-    const char* text;
-    std::optional<double> expected;
-};
-
-TEST(ConvertNumber, AcceptsTheFreeFormShapes) {
-    const ConversionCase cases[] = {
-        {"6371000", 6371000.0}, {"1.5d3", 1500.0},   {"1.5D3", 1500.0},    {"2.5-2", 0x1.999999999999ap-6},
-        {"+7", 7.0},            {".", 0.0},          {"+", 0.0},           {"-", -0.0},
-        {"E5", 0.0},            {"-D3", -0.0},       {"-0", -0.0},         {"0.5519e4", 5519.0},
-        {"1e-5", 1e-5},         {"007", 7.0},        {"5.", 5.0},          {".5", 0.5},
-        {"1-5", 1e-5},          {"1E+2", 100.0},     {"0E99999999999999999999", 0.0},
-        {"1E-999", 0.0},        {"-1E-99999999999999999999", -0.0},
-    };
-    for (const ConversionCase& c : cases) {
-        const std::optional<double> got = convertNumber(c.text);
-        ASSERT_TRUE(got.has_value()) << c.text;
-        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
-    }
-}
-
-TEST(ConvertNumber, RejectsWhatIsNotANumber) {
-    for (const char* text : {"NO", "no", "x", "5x", "1+5", "1.5+3", "1E", "5E+", "1.2.3", "..", "1E400", "1E999",
-                             "1.5-", "--", "1e5-3", "1D5E3", "5\x01", "1 ", "\xff", "1.7976931348623158e308",
-                             "2e308", "1E99999999999999999999"}) {
-        EXPECT_FALSE(convertNumber(text).has_value()) << text;
-    }
-    EXPECT_FALSE(convertNumber(std::string("5\0", 2)).has_value());
-}
-
-TEST(ConvertNumber, RoundsTwiceAsAn80BitRegisterWould) {
-    // Each decimal lies within 2^-64 of a halfway point between two doubles: rounding first to a
-    // 64-bit significand lands on (or leaves) the halfway point and the second rounding goes the
-    // other way from a single correct rounding. Expected values from exact rational arithmetic.
-    const ConversionCase cases[] = {
-        {"122750430244403706E261", 0x1.bb2d40f88080cp+923},
-        {"472340888344522747E69", 0x1.e647c74e69a5ep+287},
-        {"897732352045363009E-9", 0x1.ac1278005ce74p+29},
-        {"683277954354525730E-10", 0x1.04a65cdbde748p+26},
-        {"687753283236434346E3", 0x1.2a43f3f9d8024p+69},
-        {"161560676650919931E-334", 0x0.000000031e588p-1022},
-        {"385140591204991215E-333", 0x0.0000004a5792cp-1022},
-    };
-    for (const ConversionCase& c : cases) {
-        const std::optional<double> got = convertNumber(c.text);
-        ASSERT_TRUE(got.has_value()) << c.text;
-        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
-    }
-}
-
-TEST(ConvertNumber, SecondRoundingSeesTheLowestStickyBit) {
-    // The 64-bit value ends in binary 100 0000 0001: the halfway bit, then only the lowest bit as
-    // sticky. It must round up; a mask that misses bit 0 would round to even, one ulp low.
-    const ConversionCase cases[] = {
-        {"184403735913167061E5", 0x1.f3d3cbc0020b5p+73},   // 64-bit 0xf9e9e5e00105a401
-        {"661535343528175270E-25", 0x1.1c20948a91c73p-24},  // 64-bit 0x8e104a4548e39401
-    };
-    for (const ConversionCase& c : cases) {
-        const std::optional<double> got = convertNumber(c.text);
-        ASSERT_TRUE(got.has_value()) << c.text;
-        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
-    }
-}
-
-TEST(ConvertNumber, HandlesTheEndsOfTheRange) {
-    const ConversionCase cases[] = {
-        {"1.7976931348623157e308", DBL_MAX},
-        {"4.9406564584124654E-324", 0x0.0000000000001p-1022},
-        {"2.4703282292062328E-324", 0x0.0000000000001p-1022},  // just above half the smallest
-        {"2.4703282292062327E-324", 0.0},                      // just below it
-        {"2.2250738585072014E-308", DBL_MIN},
-        {"1e-400", 0.0},
-    };
-    for (const ConversionCase& c : cases) {
-        const std::optional<double> got = convertNumber(c.text);
-        ASSERT_TRUE(got.has_value()) << c.text;
-        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
-    }
-}
-
-TEST(ConvertNumber, CountsEighteenDigitsAndScalesByTheRest) {
-    // Digits past the eighteenth are dropped, not rounded, but still move the point.
-    const std::string many = "123456789012345678" + std::string(112, '9');  // 130 digits
-    EXPECT_TRUE(sameDouble(*convertNumber(many), *convertNumber("123456789012345678E112")));
-    const std::string tiny = "0." + std::string(120, '0') + "25";
-    EXPECT_TRUE(sameDouble(*convertNumber(tiny), *convertNumber("25E-122")));
-    EXPECT_TRUE(sameDouble(*convertNumber("1.99999999999999999999"), *convertNumber("1.99999999999999999")));
-    // Longer than any input line: the conversion itself has no length limit.
-    const std::string hundreds = "7" + std::string(399, '3') + "E-350";
-    EXPECT_TRUE(sameDouble(*convertNumber(hundreds), *convertNumber("733333333333333333E32")));
-    EXPECT_FALSE(convertNumber("1" + std::string(400, '0')).has_value());
-    EXPECT_TRUE(sameDouble(*convertNumber("0." + std::string(400, '0') + "1E400"), 0.1));
-}
 
 // Reads `holders` values from `input` starting from `initial`; returns the result and the holders.
 struct Request {

@@ -8,7 +8,7 @@ namespace pondera {
 
 inline constexpr int kTableSize = 20;
 
-struct BodyTable {
+struct BodyModelCommon {
     double bodyRadius = 0.0;
     // Entry k of the table is element k - 1.
     std::array<double, kTableSize> tableRadius{};

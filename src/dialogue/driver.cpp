@@ -1,6 +1,7 @@
 #include "dialogue/driver.hpp"
 
 #include "console/reader.hpp"
+#include "dialogue/bad_parameter.hpp"
 
 namespace pondera {
 

@@ -29,13 +29,13 @@ template <class Edition>
             state = runAskRadius(bodyModel<Model>.bodyRadius);
             break;
         case State::Instructions:
-            state = runInstructions<Model>();
+            state = runInstructions(bodyModel<Model>);
             break;
         case State::AskEntry:
-            state = runAskEntry<Model>();
+            state = runAskEntry(bodyModel<Model>);
             break;
         case State::TableEnd:
-            state = runTableEnd<Model>();
+            state = runTableEnd(bodyModel<Model>);
             break;
         case State::Report:
             state = Edition::runReport();

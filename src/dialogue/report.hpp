@@ -5,8 +5,8 @@
 #include "console/reader.hpp"
 #include "console/writer.hpp"
 #include "dialogue/body_model.hpp"
+#include "dialogue/bad_parameter.hpp"
 #include "dialogue/state.hpp"
-#include "dialogue/table.hpp"
 #include "numeric/checked.hpp"
 
 namespace pondera {

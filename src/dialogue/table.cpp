@@ -1,5 +1,9 @@
 #include "dialogue/table.hpp"
 
+#include "console/reader.hpp"
+#include "console/writer.hpp"
+#include "dialogue/bad_parameter.hpp"
+
 namespace pondera {
 
 void sortEntries(double* radii, std::int16_t* order, std::int16_t count) {
@@ -43,10 +47,63 @@ void writeInstructions() {
     writer.finish();
 }
 
-void writeBadParameter() {
-    ConsoleWriter& writer = consoleWriter();
-    writer.putText(" bad parameter");
-    writer.finish();
+void startTable(BodyModelCommon& table) {
+    table.entryCount = 0;
+    tableLoop.nextEntry = 1;
 }
+
+EntryResult acceptEntry(BodyModelCommon& table, double r, double d) {
+    if (r < 0.0 || r > table.bodyRadius || d < 0.0) {
+        return EntryResult::Rejected;
+    }
+    const std::int16_t k = tableLoop.nextEntry;
+    table.entryCount = k;
+    table.entryOrder[k - 1] = k;
+    table.tableRadius[k - 1] = r;
+    table.enteredDensity[k - 1] = d;
+    tableLoop.nextEntry = static_cast<std::int16_t>(k + 1);
+    return tableLoop.nextEntry > kTableSize ? EntryResult::Full : EntryResult::Accepted;
+}
+
+bool finishTable(BodyModelCommon& table) {
+    const std::int16_t n = table.entryCount;
+    if (n == 0) {
+        return false;
+    }
+    if (n >= 2) {
+        sortEntries(table.tableRadius.data(), table.entryOrder.data(), n);
+    }
+    for (int i = 0; i < n; ++i) {
+        table.sortedDensity[i] = table.enteredDensity[table.entryOrder[i] - 1];
+    }
+    return true;
+}
+
+State runInstructions(BodyModelCommon& table) {
+    writeInstructions();
+    startTable(table);
+    return State::AskEntry;
+}
+
+State runAskEntry(BodyModelCommon& table) {
+    ConsoleWriter& writer = consoleWriter();
+    writer.putText(" (NO after last entry or to change R) enter r,D ");
+    writer.finishOpen();
+    if (!consoleReader().readNumbers(tableLoop.radius, tableLoop.density)) {
+        return State::TableEnd;
+    }
+    switch (acceptEntry(table, tableLoop.radius, tableLoop.density)) {
+    case EntryResult::Rejected:
+        writeBadParameter();
+        return State::Instructions;
+    case EntryResult::Full:
+        return State::TableEnd;
+    case EntryResult::Accepted:
+        break;
+    }
+    return State::AskEntry;
+}
+
+State runTableEnd(BodyModelCommon& table) { return finishTable(table) ? State::Report : State::AskRadius; }
 
 }  // namespace pondera

@@ -7,7 +7,7 @@
 namespace pondera {
 namespace {
 
-struct TestModel : BodyTable {};
+struct TestModel : BodyModelCommon {};
 
 TEST(SortEntries, OrdersRadiiAndCarriesTheEntryNumbers) {
     const struct {

@@ -8,7 +8,7 @@
 namespace pondera {
 namespace {
 
-struct TestModel : BodyTable {};
+struct TestModel : BodyModelCommon {};
 
 void setTable(const std::vector<std::pair<double, double>>& entries) {
     TestModel& model = bodyModel<TestModel>;

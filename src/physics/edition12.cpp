@@ -16,9 +16,9 @@ using std::sqrt;
 
 BodyModel12& model = bodyModel<BodyModel12>;
 
-constexpr std::int16_t kMassShell = 3;
-constexpr std::int16_t kPotentialShell = 1;
-constexpr std::int16_t kPressureShell = 2;
+constexpr std::int16_t kMass = 3;
+constexpr std::int16_t kPotentialEnergy = 1;
+constexpr std::int16_t kCentralPressure = 2;
 constexpr std::int16_t kAxialField = 3;
 
 template <class Real>
@@ -29,16 +29,16 @@ struct Integrands {
     template <class Real>
     static Real radialIntegrand(Real s) {
         switch (model.quantityKind) {
-        case kMassShell:
+        case kMass:
             return shellMass<BodyModel12>(s);
-        case kPotentialShell: {
+        case kPotentialEnergy: {
             model.fieldRadius = toDouble(s);
             model.fieldKind = kAxialField;
             const Real g = axialAccel<Real>();
             const Real t = ((s * Real(model.pi)) * s) * Real(4.0);
             return -(((densityAt<BodyModel12>(s) * s) * t) * g);
         }
-        case kPressureShell: {
+        case kCentralPressure: {
             model.fieldRadius = toDouble(s);
             model.fieldKind = kAxialField;
             const Real g = axialAccel<Real>();
@@ -129,7 +129,7 @@ double computeVolume() {
 }
 
 double computeMass() {
-    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kMassShell); });
+    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kMass); });
 }
 
 double computeSurfaceAccel() {
@@ -137,11 +137,11 @@ double computeSurfaceAccel() {
 }
 
 double computePotentialEnergy() {
-    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kPotentialShell); });
+    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kPotentialEnergy); });
 }
 
 double computeCentralPressure() {
-    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kPressureShell); });
+    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kCentralPressure); });
 }
 
 double accelerationAt(double r) {

@@ -15,7 +15,7 @@ constexpr std::int16_t kCentralPressure = 2;
 
 // R / max(1e-30, x): the floor keeps the divisor radius away from zero.
 template <class Real>
-Real radiusRatio(Real x) {
+Real bodyRadiusOver(Real x) {
     const Real floor = 1e-30;
     return Real(model.bodyRadius) / (floor < x ? x : floor);
 }
@@ -30,7 +30,7 @@ struct Integrands {
     template <class Real>
     static Real fieldIntegrand(Real x, Real y) {
         const Real massShare = (shellMass<BodyModel20>(y) / Real(model.bodyMass)) * Real(model.surfaceAccel);
-        const Real ratio = radiusRatio(x);
+        const Real ratio = bodyRadiusOver(x);
         const Real k = massShare * (ratio * ratio);
         switch (model.quantityKind) {
         case kPotentialEnergy:
@@ -88,7 +88,7 @@ double accelerationAt(double r) {
         if (Real(model.bodyRadius) > radius) {
             const Real enclosed = gaussLine<Integrands>(Real(0.0), radius);
             const Real massShare = (enclosed / Real(model.bodyMass)) * surface;
-            const Real ratio = radiusRatio(radius);
+            const Real ratio = bodyRadiusOver(radius);
             return massShare * (ratio * ratio);
         }
         const Real ratio = Real(model.bodyRadius) / radius;

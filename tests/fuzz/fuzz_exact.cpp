@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "console/reader.hpp"
+#include "console/conversion.hpp"
 #include "console/scientific.hpp"
 
 namespace {

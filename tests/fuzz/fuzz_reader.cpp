@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t chunk = size > 0 ? 1 + data[0] : 1;
     pondera::testing::ConsoleCapture capture(std::string(reinterpret_cast<const char*>(data), size), chunk);
     ConsoleReader& reader = pondera::consoleReader();
-    for (std::size_t request = 0; !reader.inputEnded(); ++request) {
+    for (std::size_t request = 0; !pondera::testing::ReaderProbe::inputEnded(reader); ++request) {
         if (request > size + 1) {
             fail("a request consumed nothing");
         }
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         double second = kSecond;
         const bool pair = request % 2 == 1;
         const bool ok = pair ? reader.readNumbers(first, second) : reader.readNumbers(first);
-        if (reader.lineLength() > ConsoleReader::kLineCapacity) {
+        if (pondera::testing::ReaderProbe::lineLength(reader) > ConsoleReader::kLineCapacity) {
             fail("holds more than one line");
         }
         if (ok && !(std::isfinite(first) && std::isfinite(second))) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "console/io.hpp"
+#include "console/reader.hpp"
 
 namespace pondera::testing {
 
@@ -30,6 +31,12 @@ public:
     const std::vector<std::string>& writes() const;
     std::size_t bytesRead() const;
     int writeCalls() const;
+};
+
+// What the reader keeps to itself, for the checks of the fuzzer.
+struct ReaderProbe {
+    static std::size_t lineLength(const ConsoleReader& reader) { return reader.lineLength_; }
+    static bool inputEnded(const ConsoleReader& reader) { return reader.inputEnded_; }
 };
 
 // Runs `session` (which must end the run) and returns its exit status.

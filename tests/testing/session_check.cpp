@@ -5,8 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "dialogue/edition_12.hpp"
-#include "dialogue/edition_20.hpp"
+#include "dialogue/dialogue12.hpp"
+#include "dialogue/dialogue20.hpp"
+#include "dialogue/session_reset.hpp"
 #include "testing/console_capture.hpp"
 
 namespace pondera::testing {
@@ -117,16 +118,16 @@ std::string checkSession(const std::string& output, int status) {
 
 SessionResult runSession(int edition, const std::string& input) {
     if (edition == 12) {
-        resetEdition12();
+        resetDialogue12();
     } else {
-        resetEdition20();
+        resetDialogue20();
     }
     ConsoleCapture capture(input);
     const int status = runToEnd([edition] {
         if (edition == 12) {
-            runEdition12();
+            runDialogue12();
         } else {
-            runEdition20();
+            runDialogue20();
         }
     });
     return {capture.output(), status, capture.writes()};

@@ -1,9 +1,9 @@
-#include "dialogue/edition_12.hpp"
+#include "dialogue/dialogue12.hpp"
 
 #include "dialogue/body_model_12.hpp"
 #include "dialogue/driver.hpp"
 #include "dialogue/report.hpp"
-#include "dialogue/session.hpp"
+#include "dialogue/session_reset.hpp"
 #include "physics/edition12.hpp"
 
 namespace pondera {
@@ -56,9 +56,9 @@ struct Dialogue12 {
 
 }  // namespace
 
-void runEdition12() { runDialogue<Dialogue12>(); }
+void runDialogue12() { runDialogue<Dialogue12>(); }
 
-void resetEdition12() {
+void resetDialogue12() {
     report = {};
     resetSession<BodyModel12>();
 }

@@ -1,22 +1,23 @@
-#include "dialogue/edition_20.hpp"
+#include "dialogue/dialogue20.hpp"
 
 #include "dialogue/body_model_20.hpp"
 #include "dialogue/driver.hpp"
 #include "dialogue/report.hpp"
-#include "dialogue/session.hpp"
+#include "dialogue/session_reset.hpp"
 #include "physics/edition20.hpp"
 
 namespace pondera {
 namespace {
 
-// Edition 2.0 keeps M and A(R) in the record; the driver holds the rest and the query radius.
+// Edition 2.0 keeps M and A(R) in the record; the driver holds the rest.
 struct Report20 {
     double volume = 0.0;
     double energy = 0.0;
     double pressure = 0.0;
-    double queryRadius = 0.0;
 };
 Report20 report;
+// The radius typed at the query prompt: this edition keeps it outside the record.
+double heldQueryRadius = 0.0;
 
 struct Dialogue20 {
     using Model = BodyModel20;
@@ -49,17 +50,18 @@ struct Dialogue20 {
     }
 
     static State runAskQuery() { return pondera::runAskQuery<Dialogue20>(); }
-    static double& queryRadius() { return report.queryRadius; }
+    static double& queryRadius() { return heldQueryRadius; }
     static double surfaceAccel() { return bodyModel<Model>.surfaceAccel; }
     static double accelerationAt(double r) { return edition20::accelerationAt(r); }
 };
 
 }  // namespace
 
-void runEdition20() { runDialogue<Dialogue20>(); }
+void runDialogue20() { runDialogue<Dialogue20>(); }
 
-void resetEdition20() {
+void resetDialogue20() {
     report = {};
+    heldQueryRadius = 0.0;
     resetSession<BodyModel20>();
 }
 

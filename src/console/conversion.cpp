@@ -1,0 +1,196 @@
+#include "console/conversion.hpp"
+
+#include <cmath>
+#include <cstdint>
+
+#include "console/exact.hpp"
+
+namespace pondera {
+namespace {
+
+constexpr int kSignificantDigits = 18;
+constexpr long kExponentLimit = 100000;  // far beyond any double; keeps the arithmetic in range
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// value = significand * 2^exponent with the significand's top bit at position 63.
+struct Extended {
+    std::uint64_t significand;
+    int exponent;
+};
+
+// Rounds the top 64 bits of `number` half to even; `sticky` tells of non-zero bits below it.
+Extended roundTo64(const BigUint& number, bool sticky, int scale) {
+    const int length = number.bitLength();
+    if (length <= 64) {
+        const int shift = 64 - length;
+        return {number.low64() << shift, scale - shift};
+    }
+    const int dropped = length - 64;
+    std::uint64_t top = number.bitsFrom(dropped);
+    const bool half = number.testBit(dropped - 1);
+    sticky = sticky || number.anyBitBelow(dropped - 1);
+    int exponent = scale + dropped;
+    if (half && (sticky || (top & 1U) != 0)) {
+        if (++top == 0) {
+            top = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return {top, exponent};
+}
+
+Extended decimalToExtended(std::uint64_t digits, long power) {
+    if (power >= 0) {
+        BigUint number(digits);
+        number.multiplyPowerOfTen(static_cast<int>(power));
+        return roundTo64(number, false, 0);
+    }
+    // Enough leading bits that the quotient has at least 66 of them.
+    BigUint numerator(digits);
+    const int divisorBits = static_cast<int>(-power * 3322 / 1000) + 4;  // above log2(10^-power)
+    const int shift = divisorBits - numerator.bitLength() + 66;
+    const int positiveShift = shift > 0 ? shift : 0;
+    numerator.shiftLeft(positiveShift);
+    const bool exact = numerator.divideByPowerOfTen(static_cast<int>(-power));
+    return roundTo64(numerator, !exact, -positiveShift);
+}
+
+bool belowLargestDouble(Extended value) {
+    const int top = value.exponent + 63;
+    constexpr std::uint64_t kLargestSignificand = 0xFFFFFFFFFFFFF800ULL;  // (2^53 - 1) * 2^11
+    return top < 1023 || (top == 1023 && value.significand < kLargestSignificand);
+}
+
+// The nearest double (half to even), subnormals included; the second of the two roundings.
+double extendedToDouble(Extended value) {
+    const int top = value.exponent + 63;
+    int shift = top >= -1022 ? 11 : -1074 - value.exponent;
+    if (shift > 64) {
+        return 0.0;
+    }
+    std::uint64_t kept = shift == 64 ? 0 : value.significand >> shift;
+    const bool half = ((value.significand >> (shift - 1)) & 1U) != 0;
+    const bool sticky = shift > 1 && (value.significand & ((std::uint64_t{1} << (shift - 1)) - 1)) != 0;
+    if (half && (sticky || (kept & 1U) != 0)) {
+        ++kept;
+    }
+    return std::ldexp(static_cast<double>(kept), value.exponent + shift);
+}
+
+struct Mantissa {
+    std::uint64_t digits = 0;
+    long power = 0;  // decimal exponent of the last kept digit
+};
+
+// Parses digits with at most one point from text[i]; returns false on a second point.
+bool parseMantissa(std::string_view text, std::size_t& i, Mantissa& mantissa) {
+    bool seenPoint = false;
+    int kept = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '.') {
+            if (seenPoint) {
+                return false;
+            }
+            seenPoint = true;
+            continue;
+        }
+        if (!isDigit(c)) {
+            break;
+        }
+        const bool leadingZero = c == '0' && mantissa.digits == 0;
+        if (!leadingZero && kept < kSignificantDigits) {
+            mantissa.digits = mantissa.digits * 10 + static_cast<std::uint64_t>(c - '0');
+            ++kept;
+            if (seenPoint) {
+                --mantissa.power;
+            }
+        } else if (leadingZero && seenPoint) {
+            --mantissa.power;
+        } else if (!leadingZero && !seenPoint) {
+            ++mantissa.power;  // an ignored integer digit still scales the value
+        }
+    }
+    return true;
+}
+
+// Parses the exponent digits text[i..] (sign already taken); false unless at least one digit and
+// nothing else follows.
+bool parseExponentDigits(std::string_view text, std::size_t i, long& exponent) {
+    if (i >= text.size()) {
+        return false;
+    }
+    exponent = 0;
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i])) {
+            return false;
+        }
+        if (exponent < kExponentLimit) {
+            exponent = exponent * 10 + (text[i] - '0');
+        }
+    }
+    return true;
+}
+
+bool parseExponent(std::string_view text, std::size_t i, long& exponent) {
+    exponent = 0;
+    if (i == text.size()) {
+        return true;
+    }
+    bool negative = false;
+    const char c = text[i];
+    if (c == 'E' || c == 'e' || c == 'D' || c == 'd') {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            negative = text[i] == '-';
+            ++i;
+        }
+    } else if (c == '-') {  // an exponent whose letter is left out: 1.5-3
+        negative = true;
+        ++i;
+    } else {
+        return false;
+    }
+    if (!parseExponentDigits(text, i, exponent)) {
+        return false;
+    }
+    if (negative) {
+        exponent = -exponent;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<double> convertNumber(std::string_view text) {
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    Mantissa mantissa;
+    long exponent = 0;
+    if (!parseMantissa(text, i, mantissa) || !parseExponent(text, i, exponent)) {
+        return std::nullopt;
+    }
+    if (mantissa.digits == 0) {
+        return negative ? -0.0 : 0.0;
+    }
+    const long power = mantissa.power + exponent;
+    if (power > 308) {
+        return std::nullopt;  // at least 10^309
+    }
+    if (power < -400) {
+        return negative ? -0.0 : 0.0;  // below 10^-382: far under half the smallest subnormal
+    }
+    const Extended extended = decimalToExtended(mantissa.digits, power);
+    if (!belowLargestDouble(extended)) {
+        return std::nullopt;
+    }
+    const double magnitude = extendedToDouble(extended);
+    return negative ? -magnitude : magnitude;
+}
+
+}  // namespace pondera
