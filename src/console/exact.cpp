@@ -1,8 +1,17 @@
 #include "console/exact.hpp"
 
+#include <bit>
 #include <cassert>
 
 namespace pondera {
+namespace {
+
+// 10^0 to 10^9: the small factors and divisors, nine digits at a time.
+constexpr std::uint32_t kSmallPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                               100000, 1000000, 10000000, 100000000, 1000000000};
+constexpr int kDigitsAtATime = 9;
+
+}  // namespace
 
 BigUint::BigUint(std::uint64_t value) {
     limbs_[0] = static_cast<std::uint32_t>(value);
@@ -33,15 +42,10 @@ BigUint& BigUint::multiplySmall(std::uint32_t factor) {
 }
 
 BigUint& BigUint::multiplyPowerOfTen(int exponent) {
-    constexpr std::uint32_t kBillion = 1000000000;
-    for (; exponent >= 9; exponent -= 9) {
-        multiplySmall(kBillion);
+    for (; exponent >= kDigitsAtATime; exponent -= kDigitsAtATime) {
+        multiplySmall(kSmallPowersOfTen[kDigitsAtATime]);
     }
-    std::uint32_t rest = 1;
-    for (; exponent > 0; --exponent) {
-        rest *= 10;
-    }
-    return multiplySmall(rest);
+    return multiplySmall(kSmallPowersOfTen[exponent]);
 }
 
 BigUint& BigUint::add(const BigUint& other) {
@@ -107,11 +111,7 @@ int BigUint::bitLength() const {
     if (used_ == 0) {
         return 0;
     }
-    int bits = 32 * (used_ - 1);
-    for (std::uint32_t top = limbs_[used_ - 1]; top != 0; top >>= 1) {
-        ++bits;
-    }
-    return bits;
+    return 32 * (used_ - 1) + std::bit_width(limbs_[used_ - 1]);
 }
 
 bool BigUint::testBit(int bit) const {
@@ -152,14 +152,10 @@ std::uint32_t BigUint::divideSmall(std::uint32_t divisor) {
 bool BigUint::divideByPowerOfTen(int exponent) {
     // floor(floor(n / a) / b) = floor(n / (a * b)): nine digits at a time.
     bool exact = true;
-    for (; exponent >= 9; exponent -= 9) {
-        exact = divideSmall(1000000000) == 0 && exact;
+    for (; exponent >= kDigitsAtATime; exponent -= kDigitsAtATime) {
+        exact = divideSmall(kSmallPowersOfTen[kDigitsAtATime]) == 0 && exact;
     }
-    std::uint32_t rest = 1;
-    for (; exponent > 0; --exponent) {
-        rest *= 10;
-    }
-    return divideSmall(rest) == 0 && exact;
+    return divideSmall(kSmallPowersOfTen[exponent]) == 0 && exact;
 }
 
 }  // namespace pondera

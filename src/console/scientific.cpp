@@ -1,6 +1,7 @@
 #include "console/scientific.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <optional>
@@ -10,8 +11,6 @@
 
 namespace pondera {
 namespace {
-
-__extension__ typedef unsigned __int128 Uint128;
 
 // A positive finite double as significand * 2^exponent, significand an integer.
 struct BinaryValue {
@@ -30,16 +29,40 @@ constexpr int kPlaces = 5;             // four digits and the one that rounds th
 constexpr std::uint64_t kNudgedUnit = kNudge * 100000;  // the nudge times 10^kPlaces, times 2^-64
 constexpr std::uint64_t kLimit = 100000;                // 10^kPlaces
 
-Uint128 powerOfTen(int exponent) {
-    Uint128 result = 1;
-    for (int i = 0; i < exponent; ++i) {
-        result *= 10;
+#ifdef __SIZEOF_INT128__
+// A fast path for the common magnitudes where the compiler has 128-bit integers; targets without
+// them (32-bit ones) take the exact path for every value, with the same digits.
+__extension__ typedef unsigned __int128 Uint128;
+
+// 10^0 to 10^22, the powers the fast path uses.
+constexpr auto kPowersOfTen = [] {
+    std::array<Uint128, 23> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10;
     }
-    return result;
-}
+    return powers;
+}();
+
+Uint128 powerOfTen(int exponent) { return kPowersOfTen[static_cast<std::size_t>(exponent)]; }
 
 // F(e) = floor((a / 10^e + 922 * 2^-64) * 10^5) in 128-bit integers, where it fits: every
 // magnitude from about 1e-17 to 9e18. Empty elsewhere.
+//
+// With a = m * 2^k (m < 2^53), tens = 5 - e, twos = k + 64 and N = 922 * 10^5 < 2^27:
+//   F(e) = floor((m * 2^twos * 10^tens + N) / 2^64).
+// Each bound below keeps every intermediate below 2^127, so no step wraps:
+//   tens <= 22       10^22 < 2^73.08, so m * 10^tens < 2^126.08.
+//   twos >= 0        the shifted product is tested to stay below 2^126; adding N keeps it below 2^127.
+//   0 < -twos <= 50  N * 2^50 < 2^77 added to the product stays below 2^127, and the final shift,
+//                    64 - twos <= 114, stays inside the type (any bound up to 63 would do).
+//   tens < 0         F(e) = floor(floor((m * 2^twos + N * 10^-tens) / 2^64) / 10^-tens), exact
+//                    because nested floor divisions by positive integers are one floor division;
+//                    -tens <= 19 keeps N * 10^-tens < 2^91, and twos <= 126 - 53 keeps
+//                    m * 2^twos < 2^126.
+// A bound set too loose wraps and prints wrong digits: the tests that render random and
+// near-boundary doubles against an independent exact rendering, and fuzz_exact, catch that; one
+// set too tight only sends more values down the exact path.
 std::optional<std::uint64_t> nudgedDigitsFast(BinaryValue value, int e) {
     const int tens = kPlaces - e;
     const int twos = value.exponent + 64;
@@ -47,7 +70,7 @@ std::optional<std::uint64_t> nudgedDigitsFast(BinaryValue value, int e) {
         if (tens > 22) {
             return std::nullopt;
         }
-        const Uint128 scaled = Uint128{value.significand} * powerOfTen(tens);  // below 2^126
+        const Uint128 scaled = Uint128{value.significand} * powerOfTen(tens);
         if (twos >= 0) {
             if (twos > 126 || (scaled >> (126 - twos)) != 0) {
                 return std::nullopt;
@@ -67,6 +90,9 @@ std::optional<std::uint64_t> nudgedDigitsFast(BinaryValue value, int e) {
     const Uint128 sum = (Uint128{value.significand} << twos) + Uint128{kNudgedUnit} * divisor;
     return static_cast<std::uint64_t>((sum >> 64) / divisor);
 }
+#else
+std::optional<std::uint64_t> nudgedDigitsFast(BinaryValue, int) { return std::nullopt; }
+#endif
 
 // The same with the small big integer, for every finite double.
 std::uint64_t nudgedDigitsExact(BinaryValue value, int e) {

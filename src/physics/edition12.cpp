@@ -69,8 +69,19 @@ struct Integrands {
         return (((densityAt<BodyModel12>(q) * Real(model.gravConstant)) * c) * w) / l2;
     }
 
-    // fieldIntegrand at (x, ys[j]) for a whole row: d does not depend on y, and each step runs over
-    // the row so that the square roots and divisions go side by side.
+    // fieldIntegrand at (x, ys[j]) for a whole row, each step run over the row so that the square
+    // roots and divisions of independent points go side by side. It gives the same bits because:
+    // - every value keeps fieldIntegrand's operations in their order (no contraction is allowed),
+    //   and d = fieldRadius - x is the same for every point of the row, so its guard holds for all
+    //   of them or none;
+    // - the second guard never fires after the first: with |d| >= 1e-15, l = sqrt(d*d + y*y) >=
+    //   sqrt(d*d) = |d| (rounding is monotone, and sqrt(d*d) is exactly |d| in IEEE arithmetic
+    //   without underflow), so the divisions it would skip are finite; it stays for fidelity;
+    // - the order of evaluation differs only on the fast path, whose exception flags are read once
+    //   at the end: any failure sends the whole computation to the checked rerun, which evaluates
+    //   fieldIntegrand point by point in the rule's order and reports the first failure there.
+    // BothPaths.FastAndCheckedArithmeticGiveTheSameBits and BothPaths.KeepEveryOperationInItsOrder
+    // catch a row that drifts from fieldIntegrand.
     static void fieldRow(double x, const double* ys, double* fs) {
         const double d = model.fieldRadius - x;
         if (model.fieldKind != kAxialField || std::fabs(d) < 1e-15) {
@@ -89,7 +100,6 @@ struct Integrands {
         for (int j = 0; j < kGaussPoints; ++j) {
             density[j] = densityAt<BodyModel12>(q[j]);
         }
-        // l >= |d| >= 1e-15 here, so every division is safe, even where the guard then gives 0.
         for (int j = 0; j < kGaussPoints; ++j) {
             fs[j] = (((density[j] * model.gravConstant) * (d / l[j])) * ((model.pi * ys[j]) * 2.0)) / l2[j];
         }
