@@ -4,9 +4,14 @@
 // flag is raised does it run again on CheckedReal, which tests every operation in evaluation order
 // and reports the first failure, exactly where a trap would have stopped.
 #include <cfenv>
+#include <cfloat>
 #include <cmath>
 
 #include "console/failure.hpp"
+
+// Every intermediate result must be a plain double for the output to be the same everywhere: a
+// build whose arithmetic would keep wider intermediates (the x87 unit) does not build at all.
+static_assert(FLT_EVAL_METHOD == 0, "intermediate results must be plain doubles: build with SSE2 arithmetic");
 
 namespace pondera {
 
