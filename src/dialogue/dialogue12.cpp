@@ -48,7 +48,6 @@ struct Dialogue12 {
         return State::AskQuery;
     }
 
-    static State runAskQuery() { return pondera::runAskQuery<Dialogue12>(); }
     static double& queryRadius() { return bodyModel<Model>.fieldRadius; }
     static double surfaceAccel() { return report.surfaceAccel; }
     static double accelerationAt(double r) { return edition12::accelerationAt(r); }

@@ -49,7 +49,6 @@ struct Dialogue20 {
         return State::AskQuery;
     }
 
-    static State runAskQuery() { return pondera::runAskQuery<Dialogue20>(); }
     static double& queryRadius() { return heldQueryRadius; }
     static double surfaceAccel() { return bodyModel<Model>.surfaceAccel; }
     static double accelerationAt(double r) { return edition20::accelerationAt(r); }

@@ -1,11 +1,13 @@
 #pragma once
 // The dialogue's state machine, the same for both editions. An edition supplies its record type,
-// its banner title and its report and query stage.
+// its name and banner title, its report, and for the shared query state where the typed radius is
+// kept, the divisor of the ratio and its acceleration.
 #include <string_view>
 
 #include "console/io.hpp"
 #include "console/writer.hpp"
 #include "dialogue/body_model.hpp"
+#include "dialogue/report.hpp"
 #include "dialogue/state.hpp"
 #include "dialogue/table.hpp"
 
@@ -41,7 +43,7 @@ template <class Edition>
             state = Edition::runReport();
             break;
         case State::AskQuery:
-            state = Edition::runAskQuery();
+            state = runAskQuery<Edition>();
             break;
         case State::Stopped:
             consoleWriter().stopProgram();
