@@ -1,0 +1,224 @@
+#include "layered/output.hpp"
+
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string>
+
+#include <fmt/format.h>
+#include <fmt/ostream.h>
+#include <nlohmann/json.hpp>
+
+namespace pondera::layered {
+namespace {
+
+struct Quantity {
+    const char* key;    // the JSON and CSV name
+    const char* label;  // the text name
+    const char* unit;
+    double Summary::*value;
+};
+
+constexpr std::array<Quantity, 7> kQuantities = {{
+    {"radius", "R", "m", &Summary::radius},
+    {"volume", "V", "m^3", &Summary::volume},
+    {"mass", "M", "kg", &Summary::mass},
+    {"surface_gravity", "g(R)", "m/s^2", &Summary::surfaceGravity},
+    {"potential_energy", "E", "J", &Summary::potentialEnergy},
+    {"central_pressure", "P(0)", "Pa", &Summary::centralPressure},
+    {"moment_of_inertia_factor", "I/(M R^2)", "", &Summary::momentOfInertiaFactor},
+}};
+constexpr std::size_t kEditionQuantities = 6;  // the editions have no moment of inertia
+
+// Shortest text that reads back as the same double; empty for a value that does not exist.
+std::string number(std::optional<double> value) {
+    if (!value || !std::isfinite(*value)) {
+        return "";
+    }
+    return fmt::format("{}", *value == 0.0 ? 0.0 : *value);  // no "-0"
+}
+
+std::optional<double> editionValue(const EditionResult& edition, std::size_t quantity) {
+    if (quantity < edition.summary.size()) {
+        return edition.summary[quantity];
+    }
+    return std::nullopt;
+}
+
+std::optional<double> editionGravity(const EditionResult& edition, std::size_t point) {
+    if (point < edition.gravity.size()) {
+        return edition.gravity[point];
+    }
+    return std::nullopt;
+}
+
+std::optional<double> relativeError(std::optional<double> value, double exact) {
+    if (!value || exact == 0.0 || !std::isfinite(exact)) {
+        return std::nullopt;
+    }
+    return (*value - exact) / exact;
+}
+
+std::string editionName(const EditionResult& edition) { return edition.edition == 12 ? "pndr12" : "pndr20"; }
+std::string editionKey(const EditionResult& edition) { return edition.edition == 12 ? "edition_12" : "edition_20"; }
+
+// Why an edition shows fewer values than asked for, or nothing when it shows them all.
+std::string editionNote(const EditionResult& edition) {
+    if (edition.unavailable) {
+        return "not computed: " + *edition.unavailable;
+    }
+    if (edition.failure) {
+        const std::string where = edition.failure->stage == "query"
+                                      ? fmt::format("at the query of r = {}", number(edition.failure->queryRadius))
+                                      : "computing " + edition.failure->stage;
+        return fmt::format("stops {} with the report \"? Error: {}\" (Error Code {})", where,
+                           edition.failure->message, edition.failure->code);
+    }
+    return "";
+}
+
+}  // namespace
+
+void writeText(std::ostream& out, const Report& report) {
+    const bool compare = !report.editions.empty();
+    fmt::print(out, "{:<11}{:>24}", "", "exact");
+    for (const EditionResult& edition : report.editions) {
+        fmt::print(out, "{:>24}{:>12}", editionName(edition), "error");
+    }
+    fmt::print(out, "\n");
+    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+        const Quantity& quantity = kQuantities[q];
+        const double exact = report.exact.*quantity.value;
+        const std::string shown = std::isfinite(exact) ? number(exact) : "undefined";
+        fmt::print(out, "{:<11}{:>24}", quantity.label, shown);
+        for (const EditionResult& edition : report.editions) {
+            const std::optional<double> value = q < kEditionQuantities ? editionValue(edition, q) : std::nullopt;
+            const std::optional<double> error = relativeError(value, exact);
+            fmt::print(out, "{:>24}{:>12}", value ? number(value) : "-",
+                       error ? fmt::format("{:+.3g}%", *error * 100) : "");
+        }
+        fmt::print(out, "{}{}\n", *quantity.unit ? "  " : "", quantity.unit);
+    }
+    fmt::print(out, "G = {} m^3/(kg s^2){}\n", report.gravConstant,
+               compare ? fmt::format("; the editions use {}", kEditionsGravConstant) : "");
+    for (const EditionResult& edition : report.editions) {
+        if (const std::string note = editionNote(edition); !note.empty()) {
+            fmt::print(out, "{}: {}\n", editionName(edition), note);
+        }
+    }
+    if (report.points.empty()) {
+        return;
+    }
+    fmt::print(out, "\n{:>24}{:>24}{:>24}{:>24}{:>24}", "r m", "density kg/m^3", "m(r) kg", "g(r) m/s^2", "P(r) Pa");
+    for (const EditionResult& edition : report.editions) {
+        fmt::print(out, "{:>24}", editionName(edition) + " g(r)");
+    }
+    fmt::print(out, "\n");
+    for (std::size_t i = 0; i < report.points.size(); ++i) {
+        const RadialPoint& p = report.points[i];
+        fmt::print(out, "{:>24}{:>24}{:>24}{:>24}{:>24}", number(p.radius), number(p.density), number(p.enclosedMass),
+                   number(p.gravity), number(p.pressure));
+        for (const EditionResult& edition : report.editions) {
+            const std::optional<double> g = editionGravity(edition, i);
+            fmt::print(out, "{:>24}", g ? number(g) : "-");
+        }
+        fmt::print(out, "\n");
+    }
+}
+
+void writeCsv(std::ostream& out, const Report& report) {
+    fmt::print(out, "quantity,exact");
+    for (const EditionResult& edition : report.editions) {
+        fmt::print(out, ",{0},{0}_error", editionKey(edition));
+    }
+    fmt::print(out, "\n");
+    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+        const double exact = report.exact.*kQuantities[q].value;
+        fmt::print(out, "{},{}", kQuantities[q].key, number(exact));
+        for (const EditionResult& edition : report.editions) {
+            const std::optional<double> value = q < kEditionQuantities ? editionValue(edition, q) : std::nullopt;
+            fmt::print(out, ",{},{}", number(value), number(relativeError(value, exact)));
+        }
+        fmt::print(out, "\n");
+    }
+    fmt::print(out, "gravitational_constant,{}\n", number(report.gravConstant));
+    if (!report.points.empty()) {
+        fmt::print(out, "\nr,density,enclosed_mass,gravity,pressure");
+        for (const EditionResult& edition : report.editions) {
+            fmt::print(out, ",{}_gravity", editionKey(edition));
+        }
+        fmt::print(out, "\n");
+        for (std::size_t i = 0; i < report.points.size(); ++i) {
+            const RadialPoint& p = report.points[i];
+            fmt::print(out, "{},{},{},{},{}", number(p.radius), number(p.density), number(p.enclosedMass),
+                       number(p.gravity), number(p.pressure));
+            for (const EditionResult& edition : report.editions) {
+                fmt::print(out, ",{}", number(editionGravity(edition, i)));
+            }
+            fmt::print(out, "\n");
+        }
+    }
+    bool notes = false;
+    for (const EditionResult& edition : report.editions) {
+        if (const std::string note = editionNote(edition); !note.empty()) {
+            fmt::print(out, "{}edition,note\n", notes ? "" : "\n");
+            notes = true;
+            // A note is one field: quotes doubled, inside quotes.
+            std::string field;
+            for (char c : note) {
+                field += c == '"' ? std::string("\"\"") : std::string(1, c);
+            }
+            fmt::print(out, "{},\"{}\"\n", editionKey(edition), field);
+        }
+    }
+}
+
+void writeJson(std::ostream& out, const Report& report) {
+    using json = nlohmann::ordered_json;  // keys in the order written
+    const auto value = [](double x) { return std::isfinite(x) ? json(x == 0.0 ? 0.0 : x) : json(nullptr); };
+    json document = json::object();
+    for (const Quantity& quantity : kQuantities) {
+        document[quantity.key] = value(report.exact.*quantity.value);
+    }
+    document["gravitational_constant"] = report.gravConstant;
+    for (const EditionResult& edition : report.editions) {
+        json values = json::object();
+        for (std::size_t q = 0; q < edition.summary.size() && q < kEditionQuantities; ++q) {
+            values[kQuantities[q].key] = value(edition.summary[q]);
+        }
+        values["gravitational_constant"] = kEditionsGravConstant;
+        if (edition.unavailable) {
+            values["unavailable"] = *edition.unavailable;
+        }
+        if (edition.failure) {
+            json failure = {{"message", edition.failure->message}, {"code", edition.failure->code},
+                            {"stage", edition.failure->stage}};
+            if (edition.failure->stage == "query") {
+                failure["r"] = edition.failure->queryRadius;
+            }
+            values["failure"] = std::move(failure);
+        }
+        document[editionKey(edition)] = values;
+    }
+    if (!report.points.empty()) {
+        json points = json::array();
+        for (std::size_t i = 0; i < report.points.size(); ++i) {
+            const RadialPoint& p = report.points[i];
+            json point = {{"r", value(p.radius)},
+                          {"density", value(p.density)},
+                          {"enclosed_mass", value(p.enclosedMass)},
+                          {"gravity", value(p.gravity)},
+                          {"pressure", value(p.pressure)}};
+            for (const EditionResult& edition : report.editions) {
+                if (const std::optional<double> g = editionGravity(edition, i)) {
+                    point[editionKey(edition)] = {{"gravity", value(*g)}};
+                }
+            }
+            points.push_back(std::move(point));
+        }
+        document["points"] = std::move(points);
+    }
+    out << document.dump(2) << '\n';
+}
+
+}  // namespace pondera::layered
