@@ -28,7 +28,7 @@ struct Options {
     std::optional<std::string> radius;  // as typed, for the editions
     double gravConstant = kEditionsGravConstant;
     bool codata = false;
-    std::vector<double> at;
+    std::vector<std::string> atTexts;
     std::optional<long> profile;
     bool compare = false;
     std::string format = "text";
@@ -58,8 +58,30 @@ std::optional<double> positive(const std::string& text) {
     return value && *value > 0.0 ? value : std::nullopt;
 }
 
+// "r[,r...]" as radii, each finite and 0 or more; nothing when one is not.
+std::optional<std::vector<double>> radiiIn(const std::string& text) {
+    std::vector<double> radii;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t comma = text.find(',', start);
+        const std::optional<double> value = finite(text.substr(start, comma - start));
+        if (!value || *value < 0.0) {
+            return std::nullopt;
+        }
+        radii.push_back(*value);
+        if (comma == std::string::npos) {
+            return radii;
+        }
+        start = comma + 1;
+    }
+}
+
 std::vector<double> radiiOf(const Options& options, double bodyRadius) {
-    std::vector<double> radii = options.at;
+    std::vector<double> radii;
+    for (const std::string& text : options.atTexts) {
+        const std::vector<double> some = *radiiIn(text);  // checked when the options were read
+        radii.insert(radii.end(), some.begin(), some.end());
+    }
     if (options.profile) {
         const long n = *options.profile;
         for (long i = 0; i <= n; ++i) {
@@ -165,12 +187,11 @@ int main(int argc, char** argv) {
                         ->option_text("G")
                         ->check(positiveNumber);
     app.add_flag("--codata", options.codata, "G = 6.67430e-11")->excludes(gravity);
-    app.add_option("--at", options.at, "also g(r) and P(r) at these radii")
+    app.add_option("--at", options.atTexts, "also g(r) and P(r) at these radii")
         ->option_text("r[,r...]")
-        ->delimiter(',')
+        ->allow_extra_args(false)
         ->check([](const std::string& text) {
-            const std::optional<double> value = finite(text);
-            return value && *value >= 0.0 ? std::string() : std::string("must be a number, 0 or more");
+            return radiiIn(text) ? std::string() : std::string("must be numbers, 0 or more, separated by commas");
         });
     app.add_option("--profile", options.profile, "r, density, m(r), g(r), P(r) at N+1 evenly spaced radii from 0 to R")
         ->option_text("N")
