@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <string>
 
@@ -79,50 +80,71 @@ std::string editionNote(const EditionResult& edition) {
 
 }  // namespace
 
+// Text lines are built whole and written without trailing blanks.
+class TextLine {
+public:
+    template <class... Args>
+    TextLine& add(fmt::format_string<Args...> format, Args&&... args) {
+        fmt::format_to(std::back_inserter(text_), format, std::forward<Args>(args)...);
+        return *this;
+    }
+    void writeTo(std::ostream& out) {
+        text_.erase(text_.find_last_not_of(' ') + 1);
+        out << text_ << '\n';
+    }
+
+private:
+    std::string text_;
+};
+
 void writeText(std::ostream& out, const Report& report) {
     const bool compare = !report.editions.empty();
-    fmt::print(out, "{:<11}{:>24}", "", "exact");
+    TextLine header;
+    header.add("{:<11}{:>24}", "", "exact");
     for (const EditionResult& edition : report.editions) {
-        fmt::print(out, "{:>24}{:>12}", editionName(edition), "error");
+        header.add("{:>24}{:>12}", editionName(edition), "error");
     }
-    fmt::print(out, "\n");
+    header.writeTo(out);
     for (std::size_t q = 0; q < kQuantities.size(); ++q) {
         const Quantity& quantity = kQuantities[q];
         const double exact = report.exact.*quantity.value;
-        const std::string shown = std::isfinite(exact) ? number(exact) : "undefined";
-        fmt::print(out, "{:<11}{:>24}", quantity.label, shown);
+        TextLine line;
+        line.add("{:<11}{:>24}", quantity.label, std::isfinite(exact) ? number(exact) : "undefined");
         for (const EditionResult& edition : report.editions) {
             const std::optional<double> value = q < kEditionQuantities ? editionValue(edition, q) : std::nullopt;
             const std::optional<double> error = relativeError(value, exact);
-            fmt::print(out, "{:>24}{:>12}", value ? number(value) : "-",
-                       error ? fmt::format("{:+.3g}%", *error * 100) : "");
+            line.add("{:>24}{:>12}", value ? number(value) : "-", error ? fmt::format("{:+.3g}%", *error * 100) : "");
         }
-        fmt::print(out, "{}{}\n", *quantity.unit ? "  " : "", quantity.unit);
+        line.add("  {}", quantity.unit).writeTo(out);
     }
-    fmt::print(out, "G = {} m^3/(kg s^2){}\n", report.gravConstant,
-               compare ? fmt::format("; the editions use {}", kEditionsGravConstant) : "");
+    TextLine().add("G = {} m^3/(kg s^2){}", report.gravConstant,
+                   compare ? fmt::format("; the editions use {}", kEditionsGravConstant) : "")
+        .writeTo(out);
     for (const EditionResult& edition : report.editions) {
         if (const std::string note = editionNote(edition); !note.empty()) {
-            fmt::print(out, "{}: {}\n", editionName(edition), note);
+            TextLine().add("{}: {}", editionName(edition), note).writeTo(out);
         }
     }
     if (report.points.empty()) {
         return;
     }
-    fmt::print(out, "\n{:>24}{:>24}{:>24}{:>24}{:>24}", "r m", "density kg/m^3", "m(r) kg", "g(r) m/s^2", "P(r) Pa");
+    out << '\n';
+    TextLine columns;
+    columns.add("{:>24}{:>24}{:>24}{:>24}{:>24}", "r m", "density kg/m^3", "m(r) kg", "g(r) m/s^2", "P(r) Pa");
     for (const EditionResult& edition : report.editions) {
-        fmt::print(out, "{:>24}", editionName(edition) + " g(r)");
+        columns.add("{:>24}", editionName(edition) + " g(r)");
     }
-    fmt::print(out, "\n");
+    columns.writeTo(out);
     for (std::size_t i = 0; i < report.points.size(); ++i) {
         const RadialPoint& p = report.points[i];
-        fmt::print(out, "{:>24}{:>24}{:>24}{:>24}{:>24}", number(p.radius), number(p.density), number(p.enclosedMass),
-                   number(p.gravity), number(p.pressure));
+        TextLine line;
+        line.add("{:>24}{:>24}{:>24}{:>24}{:>24}", number(p.radius), number(p.density), number(p.enclosedMass),
+                 number(p.gravity), number(p.pressure));
         for (const EditionResult& edition : report.editions) {
             const std::optional<double> g = editionGravity(edition, i);
-            fmt::print(out, "{:>24}", g ? number(g) : "-");
+            line.add("{:>24}", g ? number(g) : "-");
         }
-        fmt::print(out, "\n");
+        line.writeTo(out);
     }
 }
 
