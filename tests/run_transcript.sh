@@ -6,7 +6,8 @@ program=$1 case_dir=$2 edition=$3
 actual=$(mktemp)
 trap 'rm -f "$actual"' EXIT
 
-"$program" <"$case_dir/input" >"$actual"
+# PONDERA_EMULATOR, when set, runs a cross-built program (qemu-aarch64 -L ..., wine64).
+${PONDERA_EMULATOR:-} "$program" <"$case_dir/input" >"$actual"
 status=$?
 expected_status=$(tr -d '[:space:]' <"$case_dir/expected.$edition.status")
 

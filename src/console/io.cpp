@@ -2,16 +2,46 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#define STDIN_FILENO 0
+#define STDOUT_FILENO 1
+#define STDERR_FILENO 2
+#else
 #include <unistd.h>
+#endif
 
 namespace pondera {
 namespace {
 
+#ifdef _WIN32
+// The C runtime opens the standard handles in text mode, which would turn every LF written into
+// CR LF and drop the CR of an input CR LF: the bytes of the dialogue must pass unchanged.
+void useBinaryHandles() {
+    _setmode(STDIN_FILENO, _O_BINARY);
+    _setmode(STDOUT_FILENO, _O_BINARY);
+    _setmode(STDERR_FILENO, _O_BINARY);
+}
+std::ptrdiff_t writeBytes(int fd, const char* data, std::size_t size) {
+    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+}
+std::ptrdiff_t readBytes(int fd, char* buffer, std::size_t capacity) {
+    return _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(capacity, 1U << 30)));
+}
+#else
+void useBinaryHandles() {}
+std::ptrdiff_t writeBytes(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
+std::ptrdiff_t readBytes(int fd, char* buffer, std::size_t capacity) { return ::read(fd, buffer, capacity); }
+#endif
+
 int writeStandardOutput(const char* data, std::size_t size) {
     while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, size);
+        const std::ptrdiff_t written = writeBytes(STDOUT_FILENO, data, size);
         if (written < 0) {
             if (errno == EINTR) {
                 continue;
@@ -26,7 +56,7 @@ int writeStandardOutput(const char* data, std::size_t size) {
 
 std::size_t readStandardInput(char* buffer, std::size_t capacity, int& error) {
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, buffer, capacity);
+        const std::ptrdiff_t got = readBytes(STDIN_FILENO, buffer, capacity);
         if (got >= 0) {
             return static_cast<std::size_t>(got);
         }
@@ -39,7 +69,7 @@ std::size_t readStandardInput(char* buffer, std::size_t capacity, int& error) {
 
 void writeStandardError(std::string_view line) {
     // Nothing more can be done when even this fails.
-    [[maybe_unused]] const ssize_t written = ::write(STDERR_FILENO, line.data(), line.size());
+    [[maybe_unused]] const std::ptrdiff_t written = writeBytes(STDERR_FILENO, line.data(), line.size());
 }
 
 void exitProcess(int status) { std::exit(status); }
@@ -70,7 +100,10 @@ void complainOf(std::string_view what, int error) {
 ConsoleIo standardConsoleIo() { return {writeStandardOutput, readStandardInput, writeStandardError, exitProcess, 0}; }
 
 ConsoleIo& consoleIo() {
-    static ConsoleIo io = standardConsoleIo();
+    static ConsoleIo io = [] {
+        useBinaryHandles();  // before the first byte is read or written
+        return standardConsoleIo();
+    }();
     return io;
 }
 
