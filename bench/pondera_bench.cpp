@@ -2,10 +2,12 @@
 // ./build/bench/pondera_bench (see README).
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <span>
 #include <string>
 
 #include "baseline12.hpp"
+#include "reference_avx2.hpp"
 #include "console/reader.hpp"
 #include "console/writer.hpp"
 #include "dialogue/body_model_12.hpp"
@@ -78,6 +80,34 @@ void Report12Baseline(benchmark::State& state) {
     }
 }
 BENCHMARK(Report12Baseline)->Unit(benchmark::kMicrosecond);
+
+// The limit: the same values from the bit-identical AVX2 loop of reference_avx2.cpp.
+void Report12Avx2Reference(benchmark::State& state) {
+    if (!reference::available()) {
+        state.SkipWithError("no AVX2 on this processor");
+        return;
+    }
+    referenceBody<BodyModel12>();
+    const reference::Report12 limit = reference::report12(kRadius, 5519.0);
+    const double real[] = {edition12::computeVolume(), edition12::computeMass(), edition12::computeSurfaceAccel(),
+                           edition12::computePotentialEnergy(), edition12::computeCentralPressure()};
+    const double loop[] = {limit.volume, limit.mass, limit.surfaceAccel, limit.energy, limit.pressure};
+    if (std::memcmp(real, loop, sizeof real) != 0) {
+        state.SkipWithError("the reference loop computes other bits");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(reference::report12(kRadius, 5519.0));
+    }
+}
+BENCHMARK(Report12Avx2Reference)->Unit(benchmark::kMicrosecond);
+
+// The same report with a 20-entry table: every point's radius and density lookup.
+void Report12Layered20(benchmark::State& state) {
+    layeredBody<BodyModel12>();
+    runReport(state, kReport12);
+}
+BENCHMARK(Report12Layered20)->Unit(benchmark::kMicrosecond);
 
 void Query12(benchmark::State& state) {
     referenceBody<BodyModel12>();

@@ -4,27 +4,34 @@
 
 namespace pondera {
 
-template <class Model, class Real>
-Real densityAt(Real r) {
-    const Model& model = bodyModel<Model>;
-    const int n = model.entryCount;
-    const auto& radius = model.tableRadius;
-    const auto& density = model.sortedDensity;
+// The profile of a table of n entries, radius and density in ascending order of radius.
+template <class Real>
+Real densityFromTable(const double* radius, const double* density, int n, Real r) {
     if (n <= 1 || r <= Real(radius[0])) {
         return Real(density[0]);
     }
     if (r >= Real(radius[n - 1])) {
         return Real(density[n - 1]);
     }
-    // The first interval holding r: a zero-width interval is never taken. The bound only guards
-    // against a table that was never ordered.
-    int i = 1;
-    while (i < n - 1 && !(Real(radius[i - 1]) <= r && r <= Real(radius[i]))) {
-        ++i;
+    // The first interval holding r, as the straight upward search finds it: the first i with
+    // radius[i - 1] <= r <= radius[i]. Here radius[0] < r < radius[n - 1], so on an ordered table that
+    // is the first radius not below r, whose index is the count of radii below r: a zero-width
+    // interval is never taken. Counting has no branch to mispredict, and on any table its index
+    // stays within 1..n-1, since radius[0] is always counted and radius[n - 1] never is.
+    int i = 0;
+    for (int k = 0; k < n - 1; ++k) {
+        i += Real(radius[k]) < r ? 1 : 0;
     }
     const Real lowRadius = radius[i - 1];
     const Real lowDensity = density[i - 1];
     return lowDensity + ((Real(density[i]) - lowDensity) * (r - lowRadius)) / (Real(radius[i]) - lowRadius);
+}
+
+// The density at r of the program's one record.
+template <class Model, class Real>
+Real densityAt(Real r) {
+    const Model& model = bodyModel<Model>;
+    return densityFromTable(model.tableRadius.data(), model.sortedDensity.data(), model.entryCount, r);
 }
 
 }  // namespace pondera

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -37,6 +40,50 @@ TEST(DensityAt, InterpolatesLinearlyAndHoldsTheEnds) {
         setTable(c.table);
         for (const auto& [r, expected] : c.radiusAndDensity) {
             EXPECT_DOUBLE_EQ(density(r), expected) << "r = " << r;
+        }
+    }
+}
+
+// The profile's own definition: the straight upward search for the first interval holding r.
+double linearSearchDensity(double r) {
+    const TestModel& model = bodyModel<TestModel>;
+    const int n = model.entryCount;
+    const auto& radius = model.tableRadius;
+    const auto& d = model.sortedDensity;
+    if (n <= 1 || r <= radius[0]) {
+        return d[0];
+    }
+    if (r >= radius[n - 1]) {
+        return d[n - 1];
+    }
+    int i = 1;
+    while (!(radius[i - 1] <= r && r <= radius[i])) {
+        ++i;
+    }
+    return d[i - 1] + ((d[i] - d[i - 1]) * (r - radius[i - 1])) / (radius[i] - radius[i - 1]);
+}
+
+TEST(DensityAt, FindsTheIntervalOfTheStraightSearchOnEveryOrderedTable) {
+    std::mt19937_64 random(20261223);
+    const auto below = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    for (int table = 0; table < 20000; ++table) {
+        // Random tables, half of them tie-heavy: radii drawn from a handful of values.
+        const int n = 1 + below(20);
+        const bool ties = table % 2 == 0;
+        std::vector<std::pair<double, double>> entries;
+        for (int k = 0; k < n; ++k) {
+            const double r = ties ? 10.0 * below(4) : std::uniform_real_distribution<double>(0, 100)(random);
+            entries.push_back({r, static_cast<double>(below(10000))});
+        }
+        std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        setTable(entries);
+        for (int probe = 0; probe < 30; ++probe) {
+            // Table radii themselves, and points around and between them.
+            const double r = probe < n ? entries[static_cast<std::size_t>(probe)].first
+                                       : std::uniform_real_distribution<double>(-5, 105)(random);
+            const double expected = linearSearchDensity(r);
+            const double got = density(r);
+            ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "r = " << r << ": " << got << " vs " << expected;
         }
     }
 }

@@ -43,8 +43,9 @@ Real gaussLine(Real a, Real b) {
 
 // An edition may also evaluate a whole row of inner points at once: the same values, summed in the
 // same order, but independent evaluations side by side can use packed arithmetic.
+// fieldRow(x, lo, k, fs) gives fs[j] = fieldIntegrand(x, kGaussNode[j] * k + lo).
 template <class Integrands>
-concept EvaluatesFieldRows = requires(double x, const double* ys, double* fs) { Integrands::fieldRow(x, ys, fs); };
+concept EvaluatesFieldRows = requires(double x, double lo, double k, double* fs) { Integrands::fieldRow(x, lo, k, fs); };
 
 // Integral over x from a to b of the integral over y from innerLowerLimit(x) to
 // Integrands::innerUpperLimit(x) of Integrands::fieldIntegrand(x, y); all 400 terms in one sum.
@@ -52,31 +53,45 @@ template <class Integrands, class Real>
 Real gaussArea(Real a, Real b) {
     Real s = 0.0;
     const Real outerStep = b - a;
-    for (int i = 0; i < kGaussPoints; ++i) {
-        const Real x = Real(kGaussNode[i]) * outerStep + a;
-        const Real lo = innerLowerLimit(x);
-        const Real hi = Integrands::innerUpperLimit(x);
-        const Real k = hi - lo;
-        const Real c = Real(kGaussWeight[i]) * k;
-        if constexpr (std::is_same_v<Real, double> && EvaluatesFieldRows<Integrands>) {
-            double ys[kGaussPoints];
-            double fs[kGaussPoints];
-            for (int j = 0; j < kGaussPoints; ++j) {
-                ys[j] = kGaussNode[j] * k + lo;
+    if constexpr (std::is_same_v<Real, double> && EvaluatesFieldRows<Integrands>) {
+        // Row i's terms are summed while row i + 1 is evaluated: the sum runs in its order, and the
+        // processor overlaps its chain of additions with the next row's square roots and divisions.
+        double terms[2][kGaussPoints];
+        for (int i = 0; i <= kGaussPoints; ++i) {
+            if (i < kGaussPoints) {
+                const double x = kGaussNode[i] * outerStep + a;
+                const double lo = innerLowerLimit(x);
+                const double hi = Integrands::innerUpperLimit(x);
+                const double k = hi - lo;
+                const double c = kGaussWeight[i] * k;
+                alignas(32) double fs[kGaussPoints];
+                Integrands::fieldRow(x, lo, k, fs);
+                for (int j = 0; j < kGaussPoints; ++j) {
+                    terms[i % 2][j] = (kGaussWeight[j] * fs[j]) * c;
+                }
             }
-            Integrands::fieldRow(x, ys, fs);
-            for (int j = 0; j < kGaussPoints; ++j) {
-                s = (kGaussWeight[j] * fs[j]) * c + s;
+            if (i > 0) {
+                for (const double term : terms[(i - 1) % 2]) {
+                    s = term + s;
+                }
             }
-        } else {
+        }
+        return s * outerStep;
+    } else {
+        for (int i = 0; i < kGaussPoints; ++i) {
+            const Real x = Real(kGaussNode[i]) * outerStep + a;
+            const Real lo = innerLowerLimit(x);
+            const Real hi = Integrands::innerUpperLimit(x);
+            const Real k = hi - lo;
+            const Real c = Real(kGaussWeight[i]) * k;
             for (int j = 0; j < kGaussPoints; ++j) {
                 const Real y = Real(kGaussNode[j]) * k + lo;
                 const Real f = Integrands::fieldIntegrand(x, y);
                 s = (Real(kGaussWeight[j]) * f) * c + s;
             }
         }
+        return s * outerStep;
     }
-    return s * outerStep;
 }
 
 }  // namespace pondera

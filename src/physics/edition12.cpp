@@ -6,6 +6,7 @@
 #include "dialogue/body_model_12.hpp"
 #include "numeric/checked.hpp"
 #include "numeric/quadrature.hpp"
+#include "physics/field_row12.hpp"
 #include "physics/shared.hpp"
 
 namespace pondera::edition12 {
@@ -69,43 +70,40 @@ struct Integrands {
         return (((densityAt<BodyModel12>(q) * Real(model.gravConstant)) * c) * w) / l2;
     }
 
-    // fieldIntegrand at (x, ys[j]) for a whole row, each step run over the row so that the square
-    // roots and divisions of independent points go side by side. It gives the same bits because:
+    // fieldIntegrand at (x, kGaussNode[j] * k + lo) for a whole row, each step run over the row (field_row12.hpp)
+    // so that the square roots and divisions of independent points go side by side. It gives the
+    // same bits because:
     // - every value keeps fieldIntegrand's operations in their order (no contraction is allowed),
     //   and d = fieldRadius - x is the same for every point of the row, so its guard holds for all
     //   of them or none;
     // - the second guard never fires after the first: with |d| >= 1e-15, l = sqrt(d*d + y*y) >=
     //   sqrt(d*d) = |d| (rounding is monotone, and sqrt(d*d) is exactly |d| in IEEE arithmetic
     //   without underflow), so the divisions it would skip are finite; it stays for fidelity;
+    // - with one table entry the density reads no radius, so q is not formed. That cannot hide a
+    //   failure: x*x + y*y can only overflow where R*R (in innerUpperLimit, |x| <= R) or y*y (in
+    //   l2) overflows as well, in work that is still done;
     // - the order of evaluation differs only on the fast path, whose exception flags are read once
     //   at the end: any failure sends the whole computation to the checked rerun, which evaluates
     //   fieldIntegrand point by point in the rule's order and reports the first failure there.
-    // BothPaths.FastAndCheckedArithmeticGiveTheSameBits and BothPaths.KeepEveryOperationInItsOrder
-    // catch a row that drifts from fieldIntegrand.
-    static void fieldRow(double x, const double* ys, double* fs) {
+    // BothPaths.FastAndCheckedArithmeticGiveTheSameBits, BothPaths.KeepEveryOperationInItsOrder
+    // and RowKernels.GiveTheBitsOfThePortableLoops catch a row that drifts from fieldIntegrand.
+    static void fieldRow(double x, double lo, double k, double* fs) {
+        const RowKernels& kernels = rowKernels();
         const double d = model.fieldRadius - x;
         if (model.fieldKind != kAxialField || std::fabs(d) < 1e-15) {
             std::fill_n(fs, kGaussPoints, 0.0);
             return;
         }
-        double q[kGaussPoints];
-        double l2[kGaussPoints];
-        double l[kGaussPoints];
-        double density[kGaussPoints];
-        for (int j = 0; j < kGaussPoints; ++j) {
-            q[j] = std::sqrt(x * x + ys[j] * ys[j]);
-            l2[j] = d * d + ys[j] * ys[j];
-            l[j] = std::sqrt(l2[j]);
+        const int n = model.entryCount;
+        if (n <= 1) {
+            kernels.field(d, model.gravConstant, model.pi, k, lo, model.sortedDensity.data(), true, fs);
+            return;
         }
-        for (int j = 0; j < kGaussPoints; ++j) {
-            density[j] = densityAt<BodyModel12>(q[j]);
-        }
-        for (int j = 0; j < kGaussPoints; ++j) {
-            fs[j] = (((density[j] * model.gravConstant) * (d / l[j])) * ((model.pi * ys[j]) * 2.0)) / l2[j];
-        }
-        for (int j = 0; j < kGaussPoints; ++j) {
-            fs[j] = l[j] < 1e-15 ? 0.0 : fs[j];
-        }
+        alignas(32) double q[kGaussPoints];
+        alignas(32) double density[kGaussPoints];
+        kernels.radii(x, k, lo, q);
+        kernels.densities(q, model.tableRadius.data(), model.sortedDensity.data(), n, density);
+        kernels.field(d, model.gravConstant, model.pi, k, lo, density, false, fs);
     }
 
     // The half-chord of the body's cross-section at axial coordinate x.

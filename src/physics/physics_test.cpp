@@ -1,7 +1,10 @@
 // Both editions on bodies whose answers are known in closed form.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -11,6 +14,8 @@
 #include "numeric/checked.hpp"
 #include "physics/edition12.hpp"
 #include "physics/edition20.hpp"
+#include "numeric/quadrature.hpp"
+#include "physics/field_row12.hpp"
 
 namespace pondera {
 namespace {
@@ -161,3 +166,50 @@ TEST(BothPaths, FastAndCheckedArithmeticGiveTheSameBits) {
 
 }  // namespace
 }  // namespace pondera
+
+namespace pondera::edition12 {
+namespace {
+
+// The AVX2 row kernels against the portable loops, bit for bit, on random rows and tables (tie-heavy
+// ones and a negative zero among them); the portable loops are what every other processor runs.
+TEST(RowKernels, GiveTheBitsOfThePortableLoops) {
+    const RowKernels& chosen = rowKernels();
+    const RowKernels& portable = portableRowKernels();
+    if (&chosen == &portable) {
+        GTEST_SKIP() << "this processor runs the portable loops only";
+    }
+    std::mt19937_64 random(12);
+    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
+    for (int trial = 0; trial < 5000; ++trial) {
+        const double bodyRadius = uniform(1.0, 1e7);
+        const int n = 2 + static_cast<int>(random() % 19);
+        std::vector<double> radius(n);
+        std::vector<double> density(n);
+        for (int k = 0; k < n; ++k) {
+            radius[k] = trial % 2 ? bodyRadius * static_cast<double>(random() % 4) / 3.0 : uniform(0, bodyRadius);
+            density[k] = random() % 7 == 0 ? -0.0 : uniform(0, 15000);
+        }
+        std::sort(radius.begin(), radius.end());
+        const double x = uniform(-bodyRadius, bodyRadius);
+        const double k = std::sqrt(std::max(0.0, bodyRadius * bodyRadius - x * x));
+        const double d = uniform(-2 * bodyRadius, 2 * bodyRadius);
+        alignas(32) double q[2][pondera::kGaussPoints];
+        alignas(32) double rho[2][pondera::kGaussPoints];
+        alignas(32) double fs[2][pondera::kGaussPoints];
+        alignas(32) double uniformFs[2][pondera::kGaussPoints];
+        for (int which = 0; which < 2; ++which) {
+            const RowKernels& kernels = which == 0 ? chosen : portable;
+            kernels.radii(x, k, 0.0, q[which]);
+            kernels.densities(q[which], radius.data(), density.data(), n, rho[which]);
+            kernels.field(d, 6.6372e-11, 3.141592653589793, k, 0.0, rho[which], false, fs[which]);
+            kernels.field(d, 6.6372e-11, 3.141592653589793, k, 0.0, density.data(), true, uniformFs[which]);
+        }
+        ASSERT_EQ(std::memcmp(q[0], q[1], sizeof q[0]), 0) << "trial " << trial;
+        ASSERT_EQ(std::memcmp(rho[0], rho[1], sizeof rho[0]), 0) << "trial " << trial;
+        ASSERT_EQ(std::memcmp(fs[0], fs[1], sizeof fs[0]), 0) << "trial " << trial;
+        ASSERT_EQ(std::memcmp(uniformFs[0], uniformFs[1], sizeof uniformFs[0]), 0) << "trial " << trial;
+    }
+}
+
+}  // namespace
+}  // namespace pondera::edition12
