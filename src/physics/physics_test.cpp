@@ -189,9 +189,17 @@ TEST(RowKernels, GiveTheBitsOfThePortableLoops) {
             radius[k] = trial % 2 ? bodyRadius * static_cast<double>(random() % 4) / 3.0 : uniform(0, bodyRadius);
             density[k] = random() % 7 == 0 ? -0.0 : uniform(0, 15000);
         }
-        std::sort(radius.begin(), radius.end());
         const double x = uniform(-bodyRadius, bodyRadius);
         const double k = std::sqrt(std::max(0.0, bodyRadius * bodyRadius - x * x));
+        if (trial % 3 == 0) {
+            // Table radii exactly at points of the row, some of them twice: where the interval ends.
+            alignas(32) double points[pondera::kGaussPoints];
+            portable.radii(x, k, 0.0, points);
+            for (int entry = 0; entry < n; ++entry) {
+                radius[entry] = points[random() % pondera::kGaussPoints];
+            }
+        }
+        std::sort(radius.begin(), radius.end());
         const double d = uniform(-2 * bodyRadius, 2 * bodyRadius);
         alignas(32) double q[2][pondera::kGaussPoints];
         alignas(32) double rho[2][pondera::kGaussPoints];
