@@ -1,5 +1,6 @@
 #include "physics/field_row12.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -76,14 +77,24 @@ __attribute__((target("avx2"))) void densitiesAvx2(const double* q, const double
                                                     int n, double* out) {
     const __m256d first = _mm256_set1_pd(radius[0]);
     const __m256d last = _mm256_set1_pd(radius[n - 1]);
+    double previousTop = HUGE_VAL;  // the largest q of the vector before, and its count
+    int previousCount = 0;
     for (int j = 0; j < kGaussPoints; j += kLanes) {
         const __m256d r = _mm256_loadu_pd(q + j);
-        // Each lane's count of radii below it among the first n - 1, without a branch.
-        __m256i count = _mm256_setzero_si256();
-        for (int k = 0; k < n - 1; ++k) {
+        // Each lane's count of radii below it among the first n - 1. Radii below the vector before
+        // are below this one too when this one lies above it (along a row q ascends), and no radius
+        // from the first not below this vector's top counts for any lane (the table is ordered).
+        const double bottom = std::min(std::min(q[j], q[j + 1]), std::min(q[j + 2], q[j + 3]));
+        const double top = std::max(std::max(q[j], q[j + 1]), std::max(q[j + 2], q[j + 3]));
+        const bool ordered = !std::isnan(q[j]) && !std::isnan(q[j + 1]) && !std::isnan(q[j + 2]) && !std::isnan(q[j + 3]);
+        int k = ordered && bottom >= previousTop ? previousCount : 0;
+        __m256i count = _mm256_set1_epi64x(k);
+        for (; k < n - 1 && (!ordered || radius[k] < top); ++k) {
             const __m256d below = _mm256_cmp_pd(_mm256_set1_pd(radius[k]), r, _CMP_LT_OQ);
             count = _mm256_sub_epi64(count, _mm256_castpd_si256(below));  // a true lane is -1
         }
+        previousTop = ordered ? top : HUGE_VAL;
+        previousCount = k;
         const __m256d atFirst = _mm256_cmp_pd(r, first, _CMP_LE_OQ);
         const __m256d atLast = _mm256_cmp_pd(r, last, _CMP_GE_OQ);
         const __m256d drop = _mm256_or_pd(atFirst, atLast);
