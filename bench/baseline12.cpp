@@ -62,11 +62,7 @@ double accel(double at) {
 
 template <class Integrand>
 double line(Integrand integrand) {
-    double s = 0.0;
-    for (int i = 0; i < kGaussPoints; ++i) {
-        s = kGaussWeight[i] * integrand(kGaussNode[i] * bodyRadius) + s;
-    }
-    return s * bodyRadius;
+    return baseline::lineRule(bodyRadius, integrand);
 }
 
 }  // namespace

@@ -2,7 +2,19 @@
 // The edition 1.2 report as a minimal hand-written scalar loop: the same evaluations in the same
 // order, with no record, no templates and no failure detection. The yardstick for the real one.
 
+#include "numeric/quadrature.hpp"
+
 namespace pondera::baseline {
+
+// The 20-point line integral from 0 to radius, in the rule's order.
+template <class Integrand>
+double lineRule(double radius, Integrand integrand) {
+    double s = 0.0;
+    for (int i = 0; i < kGaussPoints; ++i) {
+        s = kGaussWeight[i] * integrand(kGaussNode[i] * radius) + s;
+    }
+    return s * radius;
+}
 
 struct Report12 {
     double volume, mass, surfaceAccel, energy, pressure;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "baseline12.hpp"
 #include "numeric/quadrature.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -56,11 +57,7 @@ double accel(double at) { return area(at, 0.0, bodyRadius) + area(at, -bodyRadiu
 
 template <class Integrand>
 double line(Integrand integrand) {
-    double s = 0.0;
-    for (int i = 0; i < kGaussPoints; ++i) {
-        s = kGaussWeight[i] * integrand(kGaussNode[i] * bodyRadius) + s;
-    }
-    return s * bodyRadius;
+    return baseline::lineRule(bodyRadius, integrand);
 }
 
 }  // namespace
