@@ -1,5 +1,9 @@
 #include "layered/editions.hpp"
 
+#include <algorithm>
+#include <charconv>
+#include <string_view>
+
 #include <fmt/format.h>
 
 #include "console/conversion.hpp"
@@ -30,13 +34,20 @@ void noComplaint(std::string_view) {}
 [[noreturn]] void stopComputing(int) { throw ReportWritten{}; }
 
 // "\r\n? Error: MESSAGE\r\n  Error Code NNNN\r\n" as written by the failure report.
-EditionFailure parseReport(const std::string& text) {
-    const std::string_view view = text;
-    const std::size_t start = view.find("? Error: ");
-    const std::size_t end = view.find("\r\n", start);
-    const std::size_t code = view.find("Error Code");
-    EditionFailure failure{std::string(view.substr(start + 9, end - start - 9)), 0, {}, 0.0};
-    failure.code = std::stoi(std::string(view.substr(code + 10, 5)));
+EditionFailure parseReport(std::string_view text) {
+    constexpr std::string_view kMessage = "? Error: ";
+    constexpr std::string_view kCode = "Error Code";
+    EditionFailure failure{std::string(text), 0, {}, 0.0};
+    const std::size_t start = text.find(kMessage);
+    const std::size_t code = text.find(kCode);
+    if (start == std::string_view::npos || code == std::string_view::npos) {
+        return failure;  // not a report of the known form: kept whole
+    }
+    const std::size_t end = text.find("\r\n", start);
+    failure.message = std::string(text.substr(start + kMessage.size(), end - start - kMessage.size()));
+    std::string_view digits = text.substr(code + kCode.size());
+    digits.remove_prefix(std::min(digits.find_first_not_of(' '), digits.size()));
+    std::from_chars(digits.data(), digits.data() + digits.size(), failure.code);
     return failure;
 }
 
