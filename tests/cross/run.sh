@@ -22,7 +22,7 @@ step configure cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/
   -DCMAKE_BUILD_TYPE=Release -DPONDERA_WERROR=ON
 step build cmake --build "$build" -j"$jobs"
 step test ctest --test-dir "$build" --output-on-failure -j"$jobs"
-tail -n 3 "$build/test.log"
+grep -E "tests passed" "$build/test.log"
 case $target in
   mingw-w64-x86_64)
     (cd "$build" && cpack >/dev/null && unzip -l pondera-*-Windows-x86_64.zip)
