@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs one fuzz target from its seeds for SECONDS (default 60); fails on a finding, whose input and
 # log stay in the printed folder.
-# Usage: tests/fuzz/run.sh BUILD_DIR TARGET [SECONDS]   TARGET: reader, session12, session20, exact
+# Usage: tests/fuzz/run.sh BUILD_DIR TARGET [SECONDS]
+#   TARGET: reader, session12, session20, exact, pondera
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1 target=$2 seconds=${3:-60}
@@ -10,6 +11,11 @@ mkdir -p "$work/corpus" "$work/seeds"
 case $target in
   session*) bash "$root/tests/fuzz/session_seeds.sh" "$work/seeds" ;;
   reader) cp "$root"/tests/fuzz/corpus/reader/* "$work/seeds/" ;;
+  pondera)
+    cp "$root/docs/layered_earth.txt" "$work/seeds/"
+    for case_dir in "$root"/tests/pondera/*/; do
+      [ -f "$case_dir/input" ] && cp "$case_dir/input" "$work/seeds/$(basename "$case_dir")"
+    done ;;
 esac
 echo "-- fuzz_$target"
 if ! "$build/tests/fuzz/fuzz_$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 \
