@@ -1,4 +1,5 @@
 // pondera: the exact gravity of a layered body from its density table, with the editions' error.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -112,10 +113,9 @@ int run(const Options& options) {
         radiusText = *options.radius;
         bodyRadius = *positive(radiusText);  // checked when the options were read
     } else {
-        const TableRow* outer = &rows.front();
-        for (const TableRow& row : rows) {
-            outer = row.entry.radius > outer->entry.radius ? &row : outer;
-        }
+        const auto outer = std::max_element(rows.begin(), rows.end(), [](const TableRow& a, const TableRow& b) {
+            return a.entry.radius < b.entry.radius;
+        });
         if (!(outer->entry.radius > 0.0)) {
             return failInput(source, 0, "every radius is 0: give the body's radius with -R");
         }

@@ -17,6 +17,16 @@ struct ConversionCase {
     std::optional<double> expected;
 };
 
+// Each text converts, to exactly the expected bits.
+template <std::size_t N>
+void expectConversions(const ConversionCase (&cases)[N]) {
+    for (const ConversionCase& c : cases) {
+        const std::optional<double> got = convertNumber(c.text);
+        ASSERT_TRUE(got.has_value()) << c.text;
+        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
+    }
+}
+
 TEST(ConvertNumber, AcceptsTheFreeFormShapes) {
     const ConversionCase cases[] = {
         {"6371000", 6371000.0}, {"1.5d3", 1500.0},   {"1.5D3", 1500.0},    {"2.5-2", 0x1.999999999999ap-6},
@@ -26,11 +36,7 @@ TEST(ConvertNumber, AcceptsTheFreeFormShapes) {
         {"1-5", 1e-5},          {"1E+2", 100.0},     {"0E99999999999999999999", 0.0},
         {"1E-999", 0.0},        {"-1E-99999999999999999999", -0.0},
     };
-    for (const ConversionCase& c : cases) {
-        const std::optional<double> got = convertNumber(c.text);
-        ASSERT_TRUE(got.has_value()) << c.text;
-        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
-    }
+    expectConversions(cases);
 }
 
 TEST(ConvertNumber, RejectsWhatIsNotANumber) {
@@ -55,11 +61,7 @@ TEST(ConvertNumber, RoundsTwiceAsAn80BitRegisterWould) {
         {"161560676650919931E-334", 0x0.000000031e588p-1022},
         {"385140591204991215E-333", 0x0.0000004a5792cp-1022},
     };
-    for (const ConversionCase& c : cases) {
-        const std::optional<double> got = convertNumber(c.text);
-        ASSERT_TRUE(got.has_value()) << c.text;
-        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
-    }
+    expectConversions(cases);
 }
 
 TEST(ConvertNumber, SecondRoundingSeesTheLowestStickyBit) {
@@ -69,11 +71,7 @@ TEST(ConvertNumber, SecondRoundingSeesTheLowestStickyBit) {
         {"184403735913167061E5", 0x1.f3d3cbc0020b5p+73},   // 64-bit 0xf9e9e5e00105a401
         {"661535343528175270E-25", 0x1.1c20948a91c73p-24},  // 64-bit 0x8e104a4548e39401
     };
-    for (const ConversionCase& c : cases) {
-        const std::optional<double> got = convertNumber(c.text);
-        ASSERT_TRUE(got.has_value()) << c.text;
-        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
-    }
+    expectConversions(cases);
 }
 
 TEST(ConvertNumber, HandlesTheEndsOfTheRange) {
@@ -85,11 +83,7 @@ TEST(ConvertNumber, HandlesTheEndsOfTheRange) {
         {"2.2250738585072014E-308", DBL_MIN},
         {"1e-400", 0.0},
     };
-    for (const ConversionCase& c : cases) {
-        const std::optional<double> got = convertNumber(c.text);
-        ASSERT_TRUE(got.has_value()) << c.text;
-        EXPECT_TRUE(sameDouble(*got, *c.expected)) << c.text << " gave " << std::hexfloat << *got;
-    }
+    expectConversions(cases);
 }
 
 TEST(ConvertNumber, CountsEighteenDigitsAndScalesByTheRest) {

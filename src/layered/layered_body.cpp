@@ -93,6 +93,7 @@ LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius,
         pressureAbove_[k] = pressure.value();
         pressure.add(pressureFrom(layers_[k], layers_[k].inner));
     }
+    centralPressure_ = pressure.value();
 }
 
 double LayeredBody::densityIn(const Layer& layer, double r) const {
@@ -157,14 +158,13 @@ double LayeredBody::pressureFrom(const Layer& layer, double from) const {
 
 Summary LayeredBody::summary() const {
     const double r = bodyRadius_;
-    const double pressure = pressureAbove_.front() + pressureFrom(layers_.front(), 0.0);
     return {
         r,
         (4.0 * kPi / 3.0) * r * r * r,
         mass_,
         ((gravConstant_ * mass_) / r) / r,
         energy_,
-        pressure,
+        centralPressure_,
         inertia_ / ((mass_ * r) * r),
     };
 }

@@ -72,6 +72,7 @@ private:
     double mass_ = 0.0;
     double energy_ = 0.0;
     double inertia_ = 0.0;
+    double centralPressure_ = 0.0;
 };
 
 }  // namespace pondera::layered

@@ -70,9 +70,9 @@ struct Integrands {
         return (((densityAt<BodyModel12>(q) * Real(model.gravConstant)) * c) * w) / l2;
     }
 
-    // fieldIntegrand at (x, kGaussNode[j] * k + lo) for a whole row, each step run over the row (field_row12.hpp)
-    // so that the square roots and divisions of independent points go side by side. It gives the
-    // same bits because:
+    // fieldIntegrand at (x, kGaussNode[j] * k + lo) for a whole row, each step run over the row
+    // (field_row12.hpp) so that the square roots and divisions of independent points go side by
+    // side. It gives the same bits because:
     // - every value keeps fieldIntegrand's operations in their order (no contraction is allowed),
     //   and d = fieldRadius - x is the same for every point of the row, so its guard holds for all
     //   of them or none;

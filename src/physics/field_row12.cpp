@@ -39,7 +39,7 @@ void fieldPortable(double d, double g, double pi, double k, double lo, const dou
     }
 }
 
-constexpr RowKernels kPortable = {radiiPortable, densitiesPortable, fieldPortable, "portable"};
+constexpr RowKernels kPortable = {radiiPortable, densitiesPortable, fieldPortable};
 
 #ifdef PONDERA_HAS_AVX2_KERNELS
 // Four points to a register, each lane the scalar formula: IEEE addition, multiplication, division
@@ -142,7 +142,7 @@ __attribute__((target("avx2"))) void fieldAvx2(double d, double g, double pi, do
     }
 }
 
-constexpr RowKernels kAvx2 = {radiiAvx2, densitiesAvx2, fieldAvx2, "avx2"};
+constexpr RowKernels kAvx2 = {radiiAvx2, densitiesAvx2, fieldAvx2};
 
 const RowKernels& chooseKernels() {
     __builtin_cpu_init();  // needed before __builtin_cpu_supports this early in start-up

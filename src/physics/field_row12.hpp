@@ -17,7 +17,6 @@ struct RowKernels {
     // l = sqrt(l2); 0 where l < 1e-15. rho[j] is density[j], or density[0] for every j when `uniform`.
     void (*field)(double d, double g, double pi, double k, double lo, const double* density, bool uniform,
                   double* fs);
-    const char* name;
 };
 
 const RowKernels& portableRowKernels();
