@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 #include "dialogue/body_model_12.hpp"
 #include "numeric/checked.hpp"
@@ -16,6 +17,8 @@ using std::fabs;
 using std::sqrt;
 
 BodyModel12& model = bodyModel<BodyModel12>;
+// The table as the row kernels read it, built at the start of each acceleration on the fast path.
+ProfileTable profile;
 
 constexpr std::int16_t kMass = 3;
 constexpr std::int16_t kPotentialEnergy = 1;
@@ -70,9 +73,9 @@ struct Integrands {
         return (((densityAt<BodyModel12>(q) * Real(model.gravConstant)) * c) * w) / l2;
     }
 
-    // fieldIntegrand at (x, kGaussNode[j] * k + lo) for a whole row, each step run over the row
-    // (field_row12.hpp) so that the square roots and divisions of independent points go side by
-    // side. It gives the same bits because:
+    // fieldIntegrand at (x, kGaussNode[j] * k + lo) for a whole row, run over the row by one
+    // kernel (field_row12.hpp) so that the square roots and divisions of independent points go side
+    // by side. It gives the same bits because:
     // - every value keeps fieldIntegrand's operations in their order (no contraction is allowed),
     //   and d = fieldRadius - x is the same for every point of the row, so its guard holds for all
     //   of them or none;
@@ -88,22 +91,17 @@ struct Integrands {
     // BothPaths.FastAndCheckedArithmeticGiveTheSameBits, BothPaths.KeepEveryOperationInItsOrder
     // and RowKernels.GiveTheBitsOfThePortableLoops catch a row that drifts from fieldIntegrand.
     static void fieldRow(double x, double lo, double k, double* fs) {
-        const RowKernels& kernels = rowKernels();
         const double d = model.fieldRadius - x;
         if (model.fieldKind != kAxialField || std::fabs(d) < 1e-15) {
             std::fill_n(fs, kGaussPoints, 0.0);
             return;
         }
-        const int n = model.entryCount;
-        if (n <= 1) {
-            kernels.field(d, model.gravConstant, model.pi, k, lo, model.sortedDensity.data(), true, fs);
-            return;
+        const FieldRow row{x, d, k, lo, model.gravConstant, model.pi};
+        if (model.entryCount <= 1) {
+            rowKernels().uniformField(row, model.sortedDensity[0], fs);
+        } else {
+            rowKernels().layeredField(row, profile, fs);
         }
-        alignas(32) double q[kGaussPoints];
-        alignas(32) double density[kGaussPoints];
-        kernels.radii(x, k, lo, q);
-        kernels.densities(q, model.tableRadius.data(), model.sortedDensity.data(), n, density);
-        kernels.field(d, model.gravConstant, model.pi, k, lo, density, false, fs);
     }
 
     // The half-chord of the body's cross-section at axial coordinate x.
@@ -118,6 +116,11 @@ struct Integrands {
 // The acceleration at fieldRadius: the half of the body beyond the centre first, then the rest.
 template <class Real>
 Real axialAccel() {
+    if constexpr (std::is_same_v<Real, double>) {
+        if (model.entryCount > 1) {
+            profile = profileTable(model.tableRadius.data(), model.sortedDensity.data(), model.entryCount);
+        }
+    }
     const Real r = model.bodyRadius;
     const Real upper = gaussArea<Integrands>(Real(0.0), r);
     const Real lower = gaussArea<Integrands>(-r, Real(0.0));

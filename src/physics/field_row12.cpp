@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "numeric/density.hpp"
 #include "numeric/quadrature.hpp"
@@ -13,33 +14,47 @@
 #endif
 
 namespace pondera::edition12 {
+
+ProfileTable profileTable(const double* radius, const double* density, int n) {
+    ProfileTable table{radius, density, n, {{0.0, 0.0, 0.0, 1.0}}, {}};
+    for (int k = 0; k < n; ++k) {
+        std::fill_n(table.radiusLanes[k], 4, radius[k]);
+    }
+    for (int i = 1; i < n; ++i) {
+        table.interval[i][0] = radius[i - 1];
+        table.interval[i][1] = density[i - 1];
+        table.interval[i][2] = density[i] - density[i - 1];
+        table.interval[i][3] = radius[i] - radius[i - 1];
+    }
+    return table;
+}
+
 namespace {
 
-void radiiPortable(double x, double k, double lo, double* q) {
+double rowPoint(const FieldRow& row, int j) { return kGaussNode[j] * row.k + row.lo; }
+
+double fieldAt(const FieldRow& row, double y, double rho) {
+    const double l2 = row.d * row.d + y * y;
+    const double l = std::sqrt(l2);
+    const double f = (((rho * row.gravConstant) * (row.d / l)) * ((row.pi * y) * 2.0)) / l2;
+    return l < 1e-15 ? 0.0 : f;
+}
+
+void uniformFieldPortable(const FieldRow& row, double density, double* fs) {
     for (int j = 0; j < kGaussPoints; ++j) {
-        const double y = kGaussNode[j] * k + lo;
-        q[j] = std::sqrt(x * x + y * y);
+        fs[j] = fieldAt(row, rowPoint(row, j), density);
     }
 }
 
-void densitiesPortable(const double* q, const double* radius, const double* density, int n, double* out) {
+void layeredFieldPortable(const FieldRow& row, const ProfileTable& table, double* fs) {
     for (int j = 0; j < kGaussPoints; ++j) {
-        out[j] = densityFromTable(radius, density, n, q[j]);
+        const double y = rowPoint(row, j);
+        const double q = std::sqrt(row.x * row.x + y * y);
+        fs[j] = fieldAt(row, y, densityFromTable(table.radius, table.density, table.n, q));
     }
 }
 
-void fieldPortable(double d, double g, double pi, double k, double lo, const double* density, bool uniform,
-                   double* fs) {
-    for (int j = 0; j < kGaussPoints; ++j) {
-        const double y = kGaussNode[j] * k + lo;
-        const double l2 = d * d + y * y;
-        const double l = std::sqrt(l2);
-        const double f = ((((uniform ? density[0] : density[j]) * g) * (d / l)) * ((pi * y) * 2.0)) / l2;
-        fs[j] = l < 1e-15 ? 0.0 : f;
-    }
-}
-
-constexpr RowKernels kPortable = {radiiPortable, densitiesPortable, fieldPortable};
+constexpr RowKernels kPortable = {uniformFieldPortable, layeredFieldPortable};
 
 #ifdef PONDERA_HAS_AVX2_KERNELS
 // Four points to a register, each lane the scalar formula: IEEE addition, multiplication, division
@@ -48,101 +63,121 @@ constexpr RowKernels kPortable = {radiiPortable, densitiesPortable, fieldPortabl
 constexpr int kLanes = 4;
 static_assert(kGaussPoints % kLanes == 0);
 
-__attribute__((target("avx2"))) __m256d rowPoints(int j, __m256d k, __m256d lo) {
-    return _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(&kGaussNode[j]), k), lo);
+struct Lanes {
+    __m256d d;
+    __m256d dd;
+    __m256d gravConstant;
+    __m256d pi;
+    __m256d k;
+    __m256d lo;
+};
+
+__attribute__((target("avx2"))) Lanes lanesOf(const FieldRow& row) {
+    return {_mm256_set1_pd(row.d),  _mm256_set1_pd(row.d * row.d), _mm256_set1_pd(row.gravConstant),
+            _mm256_set1_pd(row.pi), _mm256_set1_pd(row.k),         _mm256_set1_pd(row.lo)};
 }
 
-__attribute__((target("avx2"))) void radiiAvx2(double x, double k, double lo, double* q) {
-    const __m256d xx = _mm256_set1_pd(x * x);
-    const __m256d kv = _mm256_set1_pd(k);
-    const __m256d lov = _mm256_set1_pd(lo);
+__attribute__((target("avx2"))) __m256d rowPoints(const Lanes& row, int j) {
+    return _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(&kGaussNode[j]), row.k), row.lo);
+}
+
+// fieldAt in four lanes in two parts: what the point's position gives, and then the pull of its
+// density, so that a caller can form the first before it has the density.
+struct Pull {
+    __m256d l2;
+    __m256d c;
+    __m256d w;
+    __m256d tooClose;
+};
+
+__attribute__((target("avx2"))) Pull pullLanes(const Lanes& row, __m256d y) {
+    const __m256d l2 = _mm256_add_pd(row.dd, _mm256_mul_pd(y, y));
+    const __m256d l = _mm256_sqrt_pd(l2);
+    return {l2, _mm256_div_pd(row.d, l), _mm256_mul_pd(_mm256_mul_pd(row.pi, y), _mm256_set1_pd(2.0)),
+            _mm256_cmp_pd(l, _mm256_set1_pd(1e-15), _CMP_LT_OQ)};
+}
+
+// rhoG = rho * G. 0 where l < 1e-15 (false for a NaN, as the scalar test): +0.0, as the scalar code
+// gives.
+__attribute__((target("avx2"))) __m256d fieldLanes(const Pull& pull, __m256d rhoG) {
+    const __m256d f = _mm256_div_pd(_mm256_mul_pd(_mm256_mul_pd(rhoG, pull.c), pull.w), pull.l2);
+    return _mm256_andnot_pd(pull.tooClose, f);
+}
+
+__attribute__((target("avx2"))) void uniformFieldAvx2(const FieldRow& row, double density, double* fs) {
+    const Lanes lanes = lanesOf(row);
+    const __m256d rhoG = _mm256_set1_pd(density * row.gravConstant);
     for (int j = 0; j < kGaussPoints; j += kLanes) {
-        const __m256d y = rowPoints(j, kv, lov);
-        _mm256_storeu_pd(q + j, _mm256_sqrt_pd(_mm256_add_pd(xx, _mm256_mul_pd(y, y))));
+        _mm256_storeu_pd(fs + j, fieldLanes(pullLanes(lanes, rowPoints(lanes, j)), rhoG));
     }
 }
 
-// table[index[lane] + shift] in each lane, built in registers: small stores read back as one wide
-// load would stall it.
-__attribute__((target("avx2"))) inline __m256d lanes(const double* table, const int* index, int shift) {
-    return _mm256_set_pd(table[index[3] + shift], table[index[2] + shift], table[index[1] + shift],
-                         table[index[0] + shift]);
+// densityFromTable in four lanes, given each lane's count of radii below it among the first n - 1,
+// which is the index of its interval. Points at or beyond the ends take interval 0 instead, which
+// interpolates 0 / 1, and then the end density.
+__attribute__((target("avx2"))) __m256d densityLanes(const ProfileTable& table, __m256d q, __m256i count) {
+    const __m256d atFirst = _mm256_cmp_pd(q, _mm256_set1_pd(table.radius[0]), _CMP_LE_OQ);
+    const __m256d atLast = _mm256_cmp_pd(q, _mm256_set1_pd(table.radius[table.n - 1]), _CMP_GE_OQ);
+    const __m256d atEnd = _mm256_or_pd(atFirst, atLast);
+    count = _mm256_andnot_si256(_mm256_castpd_si256(atEnd), count);
+    // Each lane's interval in one load, then transposed: the lanes' radii, bases, rises, widths.
+    const __m128i low = _mm256_castsi256_si128(count);
+    const __m128i high = _mm256_extracti128_si256(count, 1);
+    const __m256d i0 = _mm256_load_pd(table.interval[_mm_cvtsi128_si64(low)]);
+    const __m256d i1 = _mm256_load_pd(table.interval[_mm_extract_epi64(low, 1)]);
+    const __m256d i2 = _mm256_load_pd(table.interval[_mm_cvtsi128_si64(high)]);
+    const __m256d i3 = _mm256_load_pd(table.interval[_mm_extract_epi64(high, 1)]);
+    const __m256d radiusRise01 = _mm256_unpacklo_pd(i0, i1);
+    const __m256d densityWidth01 = _mm256_unpackhi_pd(i0, i1);
+    const __m256d radiusRise23 = _mm256_unpacklo_pd(i2, i3);
+    const __m256d densityWidth23 = _mm256_unpackhi_pd(i2, i3);
+    const __m256d lowRadius = _mm256_permute2f128_pd(radiusRise01, radiusRise23, 0x20);
+    const __m256d rise = _mm256_permute2f128_pd(radiusRise01, radiusRise23, 0x31);
+    const __m256d lowDensity = _mm256_permute2f128_pd(densityWidth01, densityWidth23, 0x20);
+    const __m256d width = _mm256_permute2f128_pd(densityWidth01, densityWidth23, 0x31);
+    const __m256d offset = _mm256_andnot_pd(atEnd, _mm256_sub_pd(q, lowRadius));
+    __m256d value = _mm256_add_pd(lowDensity, _mm256_div_pd(_mm256_mul_pd(rise, offset), width));
+    value = _mm256_blendv_pd(value, _mm256_set1_pd(table.density[table.n - 1]), atLast);
+    return _mm256_blendv_pd(value, _mm256_set1_pd(table.density[0]), atFirst);
 }
 
-// The profile for a row, lane by lane: each point's interval by the count of densityFromTable (the
-// radii below q among the first n - 1), then the same formula. Points at or beyond the table's ends
-// take the end densities; their lanes interpolate 0 / 1, so that a value no lane keeps raises no
-// exception flag.
-__attribute__((target("avx2"))) void densitiesAvx2(const double* q, const double* radius, const double* density,
-                                                    int n, double* out) {
-    const __m256d first = _mm256_set1_pd(radius[0]);
-    const __m256d last = _mm256_set1_pd(radius[n - 1]);
-    double previousTop = HUGE_VAL;  // the largest q of the vector before, and its count
-    int previousCount = 0;
-    for (int j = 0; j < kGaussPoints; j += kLanes) {
-        const __m256d r = _mm256_loadu_pd(q + j);
-        // Each lane's count of radii below it among the first n - 1. Radii below the vector before
-        // are below this one too when this one lies above it (along a row q ascends), and no radius
-        // from the first not below this vector's top counts for any lane (the table is ordered).
-        const double bottom = std::min(std::min(q[j], q[j + 1]), std::min(q[j + 2], q[j + 3]));
-        const double top = std::max(std::max(q[j], q[j + 1]), std::max(q[j + 2], q[j + 3]));
-        const bool ordered = !std::isnan(q[j]) && !std::isnan(q[j + 1]) && !std::isnan(q[j + 2]) && !std::isnan(q[j + 3]);
-        int k = ordered && bottom >= previousTop ? previousCount : 0;
-        __m256i count = _mm256_set1_epi64x(k);
-        for (; k < n - 1 && (!ordered || radius[k] < top); ++k) {
-            const __m256d below = _mm256_cmp_pd(_mm256_set1_pd(radius[k]), r, _CMP_LT_OQ);
-            count = _mm256_sub_epi64(count, _mm256_castpd_si256(below));  // a true lane is -1
-        }
-        previousTop = ordered ? top : HUGE_VAL;
-        previousCount = k;
-        const __m256d atFirst = _mm256_cmp_pd(r, first, _CMP_LE_OQ);
-        const __m256d atLast = _mm256_cmp_pd(r, last, _CMP_GE_OQ);
-        const __m256d drop = _mm256_or_pd(atFirst, atLast);
-        // Lanes at the ends count 0 or n - 1; they take interval 1 instead, whose value is dropped.
-        const __m256i one = _mm256_set1_epi64x(1);
-        alignas(32) std::int64_t counts[kLanes];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(counts),
-                           _mm256_blendv_epi8(count, one, _mm256_castpd_si256(drop)));
-        const int index[kLanes] = {static_cast<int>(counts[0]), static_cast<int>(counts[1]),
-                                   static_cast<int>(counts[2]), static_cast<int>(counts[3])};
-        const __m256d low = lanes(radius, index, -1);
-        const __m256d base = lanes(density, index, -1);
-        const __m256d offset = _mm256_andnot_pd(drop, _mm256_sub_pd(r, low));
-        const __m256d rise = _mm256_mul_pd(_mm256_sub_pd(lanes(density, index, 0), base), offset);
-        const __m256d width = _mm256_blendv_pd(_mm256_sub_pd(lanes(radius, index, 0), low), _mm256_set1_pd(1.0), drop);
-        __m256d value = _mm256_add_pd(base, _mm256_div_pd(rise, width));
-        value = _mm256_blendv_pd(value, _mm256_set1_pd(density[n - 1]), atLast);
-        value = _mm256_blendv_pd(value, _mm256_set1_pd(density[0]), atFirst);
-        _mm256_storeu_pd(out + j, value);
+// body(v) for each of the row's vectors, written out: arrays indexed in a loop the compiler keeps
+// rolled would live in memory, each step waiting for the store before it.
+template <class Body, int... V>
+__attribute__((always_inline)) inline void forEachVector(Body body, std::integer_sequence<int, V...>) {
+    (body(V), ...);
+}
+template <class Body>
+__attribute__((always_inline)) inline void forEachVector(Body body) {
+    forEachVector(body, std::make_integer_sequence<int, kGaussPoints / kLanes>());
+}
+
+// The row in phases, each over all its points, so that every phase has five independent chains to
+// overlap: the radii, the counts, the densities, the field.
+__attribute__((target("avx2"))) void layeredFieldAvx2(const FieldRow& row, const ProfileTable& table, double* fs) {
+    const Lanes lanes = lanesOf(row);
+    const __m256d xx = _mm256_set1_pd(row.x * row.x);
+    __m256d q[kGaussPoints / kLanes];
+    __m256i count[kGaussPoints / kLanes];
+    forEachVector([&](int v) __attribute__((target("avx2"))) {
+        const __m256d y = rowPoints(lanes, v * kLanes);
+        q[v] = _mm256_sqrt_pd(_mm256_add_pd(xx, _mm256_mul_pd(y, y)));
+        count[v] = _mm256_setzero_si256();
+    });
+    for (int k = 0; k < table.n - 1; ++k) {
+        const __m256d radius = _mm256_load_pd(table.radiusLanes[k]);
+        forEachVector([&](int v) __attribute__((target("avx2"))) {
+            // radius < q, false for a NaN; a true lane is -1.
+            count[v] = _mm256_sub_epi64(count[v], _mm256_castpd_si256(_mm256_cmp_pd(q[v], radius, _CMP_GT_OQ)));
+        });
     }
+    forEachVector([&](int v) __attribute__((target("avx2"))) {
+        const __m256d rhoG = _mm256_mul_pd(densityLanes(table, q[v], count[v]), lanes.gravConstant);
+        _mm256_storeu_pd(fs + v * kLanes, fieldLanes(pullLanes(lanes, rowPoints(lanes, v * kLanes)), rhoG));
+    });
 }
 
-__attribute__((target("avx2"))) void fieldAvx2(double d, double g, double pi, double k, double lo,
-                                                const double* density, bool uniform, double* fs) {
-    const __m256d dd = _mm256_set1_pd(d * d);
-    const __m256d dv = _mm256_set1_pd(d);
-    const __m256d gv = _mm256_set1_pd(g);
-    const __m256d piv = _mm256_set1_pd(pi);
-    const __m256d two = _mm256_set1_pd(2.0);
-    const __m256d tiny = _mm256_set1_pd(1e-15);
-    const __m256d kv = _mm256_set1_pd(k);
-    const __m256d lov = _mm256_set1_pd(lo);
-    const __m256d uniformPull = _mm256_set1_pd(density[0] * g);
-    for (int j = 0; j < kGaussPoints; j += kLanes) {
-        const __m256d y = rowPoints(j, kv, lov);
-        const __m256d l2 = _mm256_add_pd(dd, _mm256_mul_pd(y, y));
-        const __m256d l = _mm256_sqrt_pd(l2);
-        const __m256d c = _mm256_div_pd(dv, l);
-        const __m256d w = _mm256_mul_pd(_mm256_mul_pd(piv, y), two);
-        const __m256d rhoG = uniform ? uniformPull : _mm256_mul_pd(_mm256_loadu_pd(density + j), gv);
-        const __m256d pull = _mm256_mul_pd(_mm256_mul_pd(rhoG, c), w);
-        const __m256d f = _mm256_div_pd(pull, l2);
-        // 0 where l < 1e-15 (false for a NaN, as the scalar test): +0.0, as the scalar code gives.
-        _mm256_storeu_pd(fs + j, _mm256_andnot_pd(_mm256_cmp_pd(l, tiny, _CMP_LT_OQ), f));
-    }
-}
-
-constexpr RowKernels kAvx2 = {radiiAvx2, densitiesAvx2, fieldAvx2};
+constexpr RowKernels kAvx2 = {uniformFieldAvx2, layeredFieldAvx2};
 
 const RowKernels& chooseKernels() {
     __builtin_cpu_init();  // needed before __builtin_cpu_supports this early in start-up

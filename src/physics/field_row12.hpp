@@ -1,22 +1,45 @@
 #pragma once
-// Edition 1.2's field integrand over a row of the 20 inner points of one outer abscissa, in two
-// steps whose points are independent of one another: plain loops everywhere, and AVX2 lanes where
-// the processor has them. Each value keeps its operations and their order, so both give the same
-// bits.
+// Edition 1.2's field integrand over a row of the 20 inner points of one outer abscissa, whose
+// points are independent of one another: plain loops everywhere, and AVX2 lanes where the
+// processor has them. Each value keeps its operations and their order, so both give the same bits.
+#include "dialogue/body_model.hpp"
 
 namespace pondera::edition12 {
 
-// The points of a row are y[j] = kGaussNode[j] * k + lo. Each kernel forms them itself: an array
-// written in one width and read in another would stall every load.
+// One row: the points y[j] = kGaussNode[j] * k + lo at axial coordinate x, whose field point lies
+// d = fieldRadius - x along the axis. Each kernel forms the points itself: an array written in one
+// width and read in another would stall every load.
+struct FieldRow {
+    double x;
+    double d;
+    double k;
+    double lo;
+    double gravConstant;
+    double pi;
+};
+
+// An ordered table of 2 to 20 entries, laid out so that one load brings all that a point needs of
+// its interval. Built afresh for each acceleration, from the record as it then stands.
+struct ProfileTable {
+    const double* radius;
+    const double* density;
+    int n;
+    // interval[i] = {R(i-1), D(i-1), D(i) - D(i-1), R(i) - R(i-1)} for i = 1..n-1, the operands of
+    // the interpolation formula (the differences are the ones it forms). interval[0] = {0, 0, 0, 1}
+    // serves points at the table's ends, whose value is then replaced: it raises no exception flag.
+    alignas(32) double interval[kTableSize][4];
+    alignas(32) double radiusLanes[kTableSize][4];  // R(k + 1) in every lane
+};
+
+ProfileTable profileTable(const double* radius, const double* density, int n);
+
+// fs[j] = (((rho[j] * G) * (d / l)) * ((pi * y[j]) * 2)) / l2, with l2 = d * d + y[j] * y[j] and
+// l = sqrt(l2); 0 where l < 1e-15.
 struct RowKernels {
-    // q[j] = sqrt(x * x + y[j] * y[j]), the distance of each point from the centre.
-    void (*radii)(double x, double k, double lo, double* q);
-    // out[j] = densityFromTable(radius, density, n, q[j]) for a table of 2 to 20 entries.
-    void (*densities)(const double* q, const double* radius, const double* density, int n, double* out);
-    // fs[j] = (((rho[j] * g) * (d / l)) * ((pi * y[j]) * 2)) / l2, with l2 = d * d + y[j] * y[j] and
-    // l = sqrt(l2); 0 where l < 1e-15. rho[j] is density[j], or density[0] for every j when `uniform`.
-    void (*field)(double d, double g, double pi, double k, double lo, const double* density, bool uniform,
-                  double* fs);
+    // rho[j] = density, the one entry of the table.
+    void (*uniformField)(const FieldRow& row, double density, double* fs);
+    // rho[j] = densityFromTable(table, sqrt(x * x + y[j] * y[j])).
+    void (*layeredField)(const FieldRow& row, const ProfileTable& table, double* fs);
 };
 
 const RowKernels& portableRowKernels();

@@ -193,29 +193,23 @@ TEST(RowKernels, GiveTheBitsOfThePortableLoops) {
         const double k = std::sqrt(std::max(0.0, bodyRadius * bodyRadius - x * x));
         if (trial % 3 == 0) {
             // Table radii exactly at points of the row, some of them twice: where the interval ends.
-            alignas(32) double points[pondera::kGaussPoints];
-            portable.radii(x, k, 0.0, points);
             for (int entry = 0; entry < n; ++entry) {
-                radius[entry] = points[random() % pondera::kGaussPoints];
+                const double y = pondera::kGaussNode[random() % pondera::kGaussPoints] * k + 0.0;
+                radius[entry] = std::sqrt(x * x + y * y);
             }
         }
         std::sort(radius.begin(), radius.end());
-        const double d = uniform(-2 * bodyRadius, 2 * bodyRadius);
-        alignas(32) double q[2][pondera::kGaussPoints];
-        alignas(32) double rho[2][pondera::kGaussPoints];
-        alignas(32) double fs[2][pondera::kGaussPoints];
-        alignas(32) double uniformFs[2][pondera::kGaussPoints];
+        const FieldRow row{x, uniform(-2 * bodyRadius, 2 * bodyRadius), k, 0.0, 6.6372e-11, 3.141592653589793};
+        const ProfileTable table = profileTable(radius.data(), density.data(), n);
+        alignas(32) double layered[2][pondera::kGaussPoints];
+        alignas(32) double constant[2][pondera::kGaussPoints];
         for (int which = 0; which < 2; ++which) {
             const RowKernels& kernels = which == 0 ? chosen : portable;
-            kernels.radii(x, k, 0.0, q[which]);
-            kernels.densities(q[which], radius.data(), density.data(), n, rho[which]);
-            kernels.field(d, 6.6372e-11, 3.141592653589793, k, 0.0, rho[which], false, fs[which]);
-            kernels.field(d, 6.6372e-11, 3.141592653589793, k, 0.0, density.data(), true, uniformFs[which]);
+            kernels.layeredField(row, table, layered[which]);
+            kernels.uniformField(row, density[0], constant[which]);
         }
-        ASSERT_EQ(std::memcmp(q[0], q[1], sizeof q[0]), 0) << "trial " << trial;
-        ASSERT_EQ(std::memcmp(rho[0], rho[1], sizeof rho[0]), 0) << "trial " << trial;
-        ASSERT_EQ(std::memcmp(fs[0], fs[1], sizeof fs[0]), 0) << "trial " << trial;
-        ASSERT_EQ(std::memcmp(uniformFs[0], uniformFs[1], sizeof uniformFs[0]), 0) << "trial " << trial;
+        ASSERT_EQ(std::memcmp(layered[0], layered[1], sizeof layered[0]), 0) << "trial " << trial;
+        ASSERT_EQ(std::memcmp(constant[0], constant[1], sizeof constant[0]), 0) << "trial " << trial;
     }
 }
 
