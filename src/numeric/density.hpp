@@ -16,10 +16,12 @@ Real densityFromTable(const double* radius, const double* density, int n, Real r
     // The first interval holding r, as the straight upward search finds it: the first i with
     // radius[i - 1] <= r <= radius[i]. Here radius[0] < r < radius[n - 1], so on an ordered table that
     // is the first radius not below r, whose index is the count of radii below r: a zero-width
-    // interval is never taken. Counting has no branch to mispredict, and on any table its index
-    // stays within 1..n-1, since radius[0] is always counted and radius[n - 1] never is.
-    int i = 0;
-    for (int k = 0; k < n - 1; ++k) {
+    // interval is never taken. Counting has no branch to mispredict. radius[0] is below r, so the
+    // count starts at 1: a NaN, which the fast path may meet before its rerun reports the failure,
+    // then still takes interval 1 and reads nothing outside the table. No index exceeds n - 1, since
+    // radius[n - 1] is never counted.
+    int i = 1;
+    for (int k = 1; k < n - 1; ++k) {
         i += Real(radius[k]) < r ? 1 : 0;
     }
     const Real lowRadius = radius[i - 1];

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <random>
 #include <utility>
@@ -92,6 +93,14 @@ TEST(DensityAt, WithOneEntryIgnoresItsRadius) {
     setTable({{100, 7}});
     EXPECT_EQ(density(0), 7);
     EXPECT_EQ(density(1e300), 7);
+}
+
+// The fast path may meet a NaN radius (from an overflow that its rerun will report): the profile
+// then reads only the table's own entries. Under the address sanitizer a read before it fails.
+TEST(DensityFromTable, ReadsNothingOutsideTheTableForANaN) {
+    const std::vector<double> radius = {0, 5, 10};
+    const std::vector<double> density = {1, 2, 3};
+    EXPECT_TRUE(std::isnan(densityFromTable(radius.data(), density.data(), 3, std::nan(""))));
 }
 
 }  // namespace
