@@ -1,7 +1,10 @@
 #include "console/conversion.hpp"
 
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 #include "console/exact.hpp"
 
@@ -40,7 +43,63 @@ Extended roundTo64(const BigUint& number, bool sticky, int scale) {
     return {top, exponent};
 }
 
+#ifdef __SIZEOF_INT128__
+__extension__ typedef unsigned __int128 Uint128;
+
+// roundTo64 for a number that fits in 128 bits.
+Extended roundTo64(Uint128 number, bool sticky, int scale) {
+    const auto high = static_cast<std::uint64_t>(number >> 64);
+    const int length = high != 0 ? 64 + std::bit_width(high) : std::bit_width(static_cast<std::uint64_t>(number));
+    if (length <= 64) {
+        const int shift = 64 - length;
+        return {static_cast<std::uint64_t>(number) << shift, scale - shift};
+    }
+    const int dropped = length - 64;
+    auto top = static_cast<std::uint64_t>(number >> dropped);
+    const bool half = ((number >> (dropped - 1)) & 1U) != 0;
+    sticky = sticky || (number & ((Uint128{1} << (dropped - 1)) - 1)) != 0;
+    int exponent = scale + dropped;
+    if (half && (sticky || (top & 1U) != 0)) {
+        if (++top == 0) {
+            top = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return {top, exponent};
+}
+
+// 10^0 to 10^19, the powers below 2^64.
+constexpr auto kPowersOfTen = [] {
+    std::array<std::uint64_t, 20> powers{};
+    powers[0] = 1;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10;
+    }
+    return powers;
+}();
+
+// The common case in 128-bit integers: a product below 2^124, or a quotient of 65 bits or more
+// whose remainder is the sticky bit (any number of quotient bits beyond 65 rounds the same).
+std::optional<Extended> decimalToExtendedFast(std::uint64_t digits, long power) {
+    if (power >= 0 && power < static_cast<long>(kPowersOfTen.size())) {
+        return roundTo64(Uint128{digits} * kPowersOfTen[static_cast<std::size_t>(power)], false, 0);
+    }
+    if (power < 0 && power >= -18) {
+        const std::uint64_t divisor = kPowersOfTen[static_cast<std::size_t>(-power)];  // below 2^60
+        const int shift = 128 - std::bit_width(digits);
+        const Uint128 numerator = Uint128{digits} << shift;  // at least 2^127
+        return roundTo64(numerator / divisor, numerator % divisor != 0, -shift);
+    }
+    return std::nullopt;
+}
+#else
+std::optional<Extended> decimalToExtendedFast(std::uint64_t, long) { return std::nullopt; }
+#endif
+
 Extended decimalToExtended(std::uint64_t digits, long power) {
+    if (const std::optional<Extended> fast = decimalToExtendedFast(digits, power)) {
+        return *fast;
+    }
     if (power >= 0) {
         BigUint number(digits);
         number.multiplyPowerOfTen(static_cast<int>(power));
@@ -75,7 +134,17 @@ double extendedToDouble(Extended value) {
     if (half && (sticky || (kept & 1U) != 0)) {
         ++kept;
     }
-    return std::ldexp(static_cast<double>(kept), value.exponent + shift);
+    if (top < -1022) {
+        return std::ldexp(static_cast<double>(kept), value.exponent + shift);
+    }
+    // A normal double, built from its fields: 53 bits kept, or 2^53 when rounding carried.
+    int exponent = value.exponent + shift + 52;
+    if (kept >> 53 != 0) {
+        kept >>= 1;
+        ++exponent;
+    }
+    const std::uint64_t fraction = kept & ((std::uint64_t{1} << 52) - 1);
+    return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
 }
 
 struct Mantissa {

@@ -120,11 +120,13 @@ bool BigUint::testBit(int bit) const {
 }
 
 std::uint64_t BigUint::bitsFrom(int from) const {
-    std::uint64_t result = 0;
-    for (int i = 63; i >= 0; --i) {
-        result = (result << 1) | (testBit(from + i) ? 1U : 0U);
-    }
-    return result;
+    // The three limbs that hold bits [from, from + 64), shifted down into place.
+    const int limb = from / 32;
+    const int shift = from % 32;
+    const auto limbAt = [this](int i) { return i < used_ ? std::uint64_t{limbs_[i]} : 0; };
+    const std::uint64_t low = limbAt(limb) | limbAt(limb + 1) << 32;
+    const std::uint64_t high = limbAt(limb + 2);
+    return shift == 0 ? low : low >> shift | high << (64 - shift);
 }
 
 bool BigUint::anyBitBelow(int bit) const {

@@ -17,6 +17,19 @@ TEST(BigUint, PowersOfTenAndShiftsCarryAcrossLimbs) {
     EXPECT_TRUE(value.anyBitBelow(38));
 }
 
+// Every window, aligned to a limb or not, and past the top, against the value bit by bit.
+TEST(BigUint, BitsFromReadsAnyWindow) {
+    BigUint value(0x9E3779B97F4A7C15ULL);
+    value.multiplyPowerOfTen(25).add(BigUint(0xDEADBEEFULL));  // about 140 bits
+    for (int from = 0; from < 160; ++from) {
+        std::uint64_t expected = 0;
+        for (int bit = 63; bit >= 0; --bit) {
+            expected = expected << 1 | (value.testBit(from + bit) ? 1U : 0U);
+        }
+        EXPECT_EQ(value.bitsFrom(from), expected) << "from " << from;
+    }
+}
+
 TEST(BigUint, DivisionByPowersOfTenTellsWhetherItWasExact) {
     BigUint value(1);
     value.multiplyPowerOfTen(40).add(BigUint(12345));

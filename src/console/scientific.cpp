@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cassert>
 #include <cmath>
 #include <optional>
@@ -19,9 +20,20 @@ struct BinaryValue {
 };
 
 BinaryValue decompose(double magnitude) {
-    int exponent = 0;
-    const double fraction = std::frexp(magnitude, &exponent);
-    return {static_cast<std::uint64_t>(std::ldexp(fraction, 53)), exponent - 53};
+    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto biased = static_cast<int>(bits >> 52);
+    const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
+    if (biased == 0) {
+        return {fraction, -1074};  // subnormal
+    }
+    return {fraction | std::uint64_t{1} << 52, biased - 1075};
+}
+
+// floor(log10(magnitude)) + 1 to within one, from the binary exponent alone: floor(log2) times
+// 78913 / 2^18, just above log10(2).
+int decadeEstimate(BinaryValue value) {
+    const int log2 = value.exponent + std::bit_width(value.significand) - 1;
+    return ((log2 * 78913) >> 18) + 1;
 }
 
 constexpr std::uint64_t kNudge = 922;  // times 2^-64
@@ -126,7 +138,12 @@ struct Digits {
 
 Digits nudgedFiveDigits(double magnitude) {
     const BinaryValue value = decompose(magnitude);
-    int e = static_cast<int>(std::floor(std::log10(magnitude))) + 1;
+    // Any starting decade would do: the loops below find the smallest e with F(e) < 10^5. Where
+    // each step may take the exact path, the logarithm saves a step.
+    constexpr double kFastFrom = 1e-15;
+    constexpr double kFastTo = 1e18;
+    int e = magnitude >= kFastFrom && magnitude <= kFastTo ? decadeEstimate(value)
+                                                           : static_cast<int>(std::floor(std::log10(magnitude))) + 1;
     std::uint64_t five = nudgedDigits(value, e);
     while (five >= kLimit) {
         five = nudgedDigits(value, ++e);
