@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Each performance figure beside its limit, measured in one run on this machine:
 #   start to first prompt and peak memory: the programs against a minimal C program with the same
-#   prompt (best of 300 whole runs answering NO);
+#   prompt (best of 300 whole runs answering NO; memory the median of 21);
 #   the edition 1.2 report against the bit-identical AVX2 reference loop, and a 20-entry report
 #   against a one-entry one (Google Benchmark).
 # Usage: bench/ratios.sh [build-dir]   (a build with -DPONDERA_BENCH=ON; needs /usr/bin/time)
@@ -23,7 +23,13 @@ best_run() {
   done
   echo "$best"
 }
-peak_kib() { /usr/bin/time -f '%M' -o "$work/rss" "$1" <"$work/no.in" >/dev/null; cat "$work/rss"; }
+# The median of 21 runs: the peak varies by a few pages from run to run.
+peak_kib() {
+  for _ in $(seq 21); do
+    /usr/bin/time -f '%M' -o "$work/rss" "$1" <"$work/no.in" >/dev/null
+    cat "$work/rss"
+  done | sort -n | sed -n 11p
+}
 
 limit=$build/bench/minimal_prompt
 limit_us=$(best_run "$limit")

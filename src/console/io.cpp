@@ -99,11 +99,14 @@ void complainOf(std::string_view what, int error) {
 
 ConsoleIo standardConsoleIo() { return {writeStandardOutput, readStandardInput, writeStandardError, exitProcess, 0}; }
 
+// Constant-initialised, so no guard: the programs then need nothing of the C++ runtime library.
 ConsoleIo& consoleIo() {
-    static ConsoleIo io = [] {
+    static constinit ConsoleIo io{writeStandardOutput, readStandardInput, writeStandardError, exitProcess, 0};
+    static constinit bool handlesSet = false;
+    if (!handlesSet) [[unlikely]] {
+        handlesSet = true;
         useBinaryHandles();  // before the first byte is read or written
-        return standardConsoleIo();
-    }();
+    }
     return io;
 }
 
