@@ -81,40 +81,27 @@ __attribute__((target("avx2"))) __m256d rowPoints(const Lanes& row, int j) {
     return _mm256_add_pd(_mm256_mul_pd(_mm256_loadu_pd(&kGaussNode[j]), row.k), row.lo);
 }
 
-// fieldAt in four lanes in two parts: what the point's position gives, and then the pull of its
-// density, so that a caller can form the first before it has the density.
-struct Pull {
-    __m256d l2;
-    __m256d c;
-    __m256d w;
-    __m256d tooClose;
-};
-
-__attribute__((target("avx2"))) Pull pullLanes(const Lanes& row, __m256d y) {
+// fieldAt in four lanes, rhoG = rho * G already formed.
+__attribute__((target("avx2"))) __m256d fieldLanes(const Lanes& row, __m256d y, __m256d rhoG) {
     const __m256d l2 = _mm256_add_pd(row.dd, _mm256_mul_pd(y, y));
     const __m256d l = _mm256_sqrt_pd(l2);
-    return {l2, _mm256_div_pd(row.d, l), _mm256_mul_pd(_mm256_mul_pd(row.pi, y), _mm256_set1_pd(2.0)),
-            _mm256_cmp_pd(l, _mm256_set1_pd(1e-15), _CMP_LT_OQ)};
-}
-
-// rhoG = rho * G. 0 where l < 1e-15 (false for a NaN, as the scalar test): +0.0, as the scalar code
-// gives.
-__attribute__((target("avx2"))) __m256d fieldLanes(const Pull& pull, __m256d rhoG) {
-    const __m256d f = _mm256_div_pd(_mm256_mul_pd(_mm256_mul_pd(rhoG, pull.c), pull.w), pull.l2);
-    return _mm256_andnot_pd(pull.tooClose, f);
+    const __m256d w = _mm256_mul_pd(_mm256_mul_pd(row.pi, y), _mm256_set1_pd(2.0));
+    const __m256d f = _mm256_div_pd(_mm256_mul_pd(_mm256_mul_pd(rhoG, _mm256_div_pd(row.d, l)), w), l2);
+    // 0 where l < 1e-15 (false for a NaN, as the scalar test): +0.0, as the scalar code gives.
+    return _mm256_andnot_pd(_mm256_cmp_pd(l, _mm256_set1_pd(1e-15), _CMP_LT_OQ), f);
 }
 
 __attribute__((target("avx2"))) void uniformFieldAvx2(const FieldRow& row, double density, double* fs) {
     const Lanes lanes = lanesOf(row);
     const __m256d rhoG = _mm256_set1_pd(density * row.gravConstant);
     for (int j = 0; j < kGaussPoints; j += kLanes) {
-        _mm256_storeu_pd(fs + j, fieldLanes(pullLanes(lanes, rowPoints(lanes, j)), rhoG));
+        _mm256_storeu_pd(fs + j, fieldLanes(lanes, rowPoints(lanes, j), rhoG));
     }
 }
 
-// densityFromTable in four lanes, given each lane's count of radii below it among the first n - 1,
-// which is the index of its interval. Points at or beyond the ends take interval 0 instead, which
-// interpolates 0 / 1, and then the end density.
+// densityFromTable in four lanes, given each lane's interval: the count of radii below it among
+// the first n - 1, as densityFromTable counts. Points at or beyond the ends take interval 0 instead,
+// which interpolates 0 / 1, and then the end density.
 __attribute__((target("avx2"))) __m256d densityLanes(const ProfileTable& table, __m256d q, __m256i count) {
     const __m256d atFirst = _mm256_cmp_pd(q, _mm256_set1_pd(table.radius[0]), _CMP_LE_OQ);
     const __m256d atLast = _mm256_cmp_pd(q, _mm256_set1_pd(table.radius[table.n - 1]), _CMP_GE_OQ);
@@ -162,9 +149,9 @@ __attribute__((target("avx2"))) void layeredFieldAvx2(const FieldRow& row, const
     forEachVector([&](int v) __attribute__((target("avx2"))) {
         const __m256d y = rowPoints(lanes, v * kLanes);
         q[v] = _mm256_sqrt_pd(_mm256_add_pd(xx, _mm256_mul_pd(y, y)));
-        count[v] = _mm256_setzero_si256();
+        count[v] = _mm256_set1_epi64x(1);  // the first radius is below every point not at the first end
     });
-    for (int k = 0; k < table.n - 1; ++k) {
+    for (int k = 1; k < table.n - 1; ++k) {
         const __m256d radius = _mm256_load_pd(table.radiusLanes[k]);
         forEachVector([&](int v) __attribute__((target("avx2"))) {
             // radius < q, false for a NaN; a true lane is -1.
@@ -173,7 +160,7 @@ __attribute__((target("avx2"))) void layeredFieldAvx2(const FieldRow& row, const
     }
     forEachVector([&](int v) __attribute__((target("avx2"))) {
         const __m256d rhoG = _mm256_mul_pd(densityLanes(table, q[v], count[v]), lanes.gravConstant);
-        _mm256_storeu_pd(fs + v * kLanes, fieldLanes(pullLanes(lanes, rowPoints(lanes, v * kLanes)), rhoG));
+        _mm256_storeu_pd(fs + v * kLanes, fieldLanes(lanes, rowPoints(lanes, v * kLanes), rhoG));
     });
 }
 
