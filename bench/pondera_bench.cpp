@@ -135,22 +135,24 @@ void Query20(benchmark::State& state) {
 }
 BENCHMARK(Query20)->Arg(50)->Arg(200)->ArgName("percentOfR");
 
-// Values like those of a report and its queries, and the ends of the range.
+// Values like those of a report, the ends of the range, and the three of a query.
 void PutScientific(benchmark::State& state) {
-    static constexpr double kTypical[] = {6371000.0, 1.0832e21, 5.978e24, 9.7755, -2.2294e32, 1.719e11, 0.5, -2.6174922e-2};
+    static constexpr double kReport[] = {6371000.0, 1.0832e21, 5.978e24, 9.7755, -2.2294e32, 1.719e11, 0.5, -2.6174922e-2};
     static constexpr double kExtreme[] = {4.9406564584124654e-324, 1.7976931348623157e308, 2.2e-308, 1e300};
-    const bool extreme = state.range(0) == 1;
+    static constexpr double kQuery[] = {3.3434, 0.34203, 0.25};
+    static constexpr std::span<const double> kSets[] = {kReport, kExtreme, kQuery};
+    const std::span<const double> values = kSets[state.range(0)];
     testing::ConsoleCapture capture("");
     ConsoleWriter& writer = consoleWriter();
     for (auto _ : state) {
-        for (double value : extreme ? std::span<const double>(kExtreme) : std::span<const double>(kTypical)) {
+        for (double value : values) {
             writer.putScientific(value);
         }
         writer.finishOpen();
     }
-    state.SetItemsProcessed(state.iterations() * (extreme ? std::size(kExtreme) : std::size(kTypical)));
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * values.size()));
 }
-BENCHMARK(PutScientific)->Arg(0)->Arg(1)->ArgName("extreme");
+BENCHMARK(PutScientific)->Arg(0)->Arg(1)->Arg(2)->ArgName("set");  // report, extreme, query
 
 void ReadNumbers(benchmark::State& state) {
     std::string input;

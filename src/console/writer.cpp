@@ -1,5 +1,8 @@
 #include "console/writer.hpp"
 
+#include <algorithm>
+#include <cstring>
+
 #include "console/io.hpp"
 #include "console/scientific.hpp"
 
@@ -10,12 +13,17 @@ ConsoleWriter& consoleWriter() {
     return writer;
 }
 
+// Both buffers take whole runs of bytes, and are emptied only when a byte does not fit: a buffer
+// that is exactly full waits for the next byte, as it would byte by byte.
 void ConsoleWriter::emit(std::string_view bytes) {
-    for (char c : bytes) {
+    while (!bytes.empty()) {
         if (outputLength_ == kOutputCapacity) {
             flush();
         }
-        output_[outputLength_++] = c;
+        const std::size_t count = std::min(bytes.size(), kOutputCapacity - outputLength_);
+        std::memcpy(output_ + outputLength_, bytes.data(), count);
+        outputLength_ += count;
+        bytes.remove_prefix(count);
     }
 }
 
@@ -29,16 +37,15 @@ void ConsoleWriter::flush() {
     outputLength_ = 0;
 }
 
-void ConsoleWriter::putChar(char c) {
-    if (recordLength_ == kRecordCapacity) {
-        writePiece();
-    }
-    record_[recordLength_++] = c;
-}
-
 void ConsoleWriter::putText(std::string_view text) {
-    for (char c : text) {
-        putChar(c);
+    while (!text.empty()) {
+        if (recordLength_ == kRecordCapacity) {
+            writePiece();
+        }
+        const std::size_t count = std::min(text.size(), kRecordCapacity - recordLength_);
+        std::memcpy(record_ + recordLength_, text.data(), count);
+        recordLength_ += count;
+        text.remove_prefix(count);
     }
 }
 

@@ -31,7 +31,6 @@ private:
     static constexpr std::size_t kRecordCapacity = 128;
     static constexpr std::size_t kOutputCapacity = 4096;
 
-    void putChar(char c);
     void writePiece();
 
     char record_[kRecordCapacity] = {};

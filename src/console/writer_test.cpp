@@ -6,6 +6,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "console/io.hpp"
 #include "console/reader.hpp"
@@ -101,6 +102,29 @@ TEST(ConsoleWriter, LongRecordIsWrittenInPiecesWithoutABreak) {
     consoleWriter().putText(text);
     consoleWriter().finish();
     EXPECT_EQ(capture.output(), "first\r\n" + std::string(300, 'x'));
+}
+
+// A full buffer is written only when one more byte comes: an operation of exactly 4096 bytes is
+// one write, one byte more is two.
+TEST(ConsoleWriter, FullBufferWaitsForTheNextByte) {
+    const struct {
+        std::size_t shown;
+        std::vector<std::size_t> writes;
+    } cases[] = {
+        {4095, {4095}}, {4096, {4096}}, {4097, {4096, 1}}, {8192, {4096, 4096}}, {8193, {4096, 4096, 1}},
+    };
+    for (const auto& c : cases) {
+        ConsoleCapture capture("");
+        std::string record(c.shown + 1, 'x');
+        record[0] = ' ';
+        consoleWriter().putText(record);
+        consoleWriter().finish();
+        std::vector<std::size_t> sizes;
+        for (const std::string& write : capture.writes()) {
+            sizes.push_back(write.size());
+        }
+        EXPECT_EQ(sizes, c.writes) << c.shown << " bytes";
+    }
 }
 
 TEST(ConsoleWriter, OneWritePerOutputOperation) {
