@@ -24,11 +24,12 @@ struct ProfileTable {
     const double* radius;
     const double* density;
     int n;
-    // interval[i] = {R(i-1), D(i-1), D(i) - D(i-1), R(i) - R(i-1)} for i = 1..n-1, the operands of
-    // the interpolation formula (the differences are the ones it forms). interval[0] = {0, 0, 0, 1}
-    // serves points at the table's ends, whose value is then replaced: it raises no exception flag.
+    // interval[i] = {radius[i - 1], density[i - 1], density[i] - density[i - 1], radius[i] -
+    // radius[i - 1]} for i = 1..n-1, the operands of the interpolation formula (the differences are
+    // the ones it forms). interval[0] = {0, 0, 0, 1} serves points at the table's ends, whose value
+    // is then replaced: it raises no exception flag.
     alignas(32) double interval[kTableSize][4];
-    alignas(32) double radiusLanes[kTableSize][4];  // R(k + 1) in every lane
+    alignas(32) double radiusLanes[kTableSize][4];  // radius[k] in every lane of radiusLanes[k]
 };
 
 ProfileTable profileTable(const double* radius, const double* density, int n);
