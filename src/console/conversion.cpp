@@ -22,6 +22,18 @@ struct Extended {
     int exponent;
 };
 
+// top * 2^exponent rounded half to even, given the first bit below top and whether any bit after it
+// is set.
+Extended roundedUp(std::uint64_t top, bool half, bool sticky, int exponent) {
+    if (half && (sticky || (top & 1U) != 0)) {
+        if (++top == 0) {
+            top = std::uint64_t{1} << 63;
+            ++exponent;
+        }
+    }
+    return {top, exponent};
+}
+
 // Rounds the top 64 bits of `number` half to even; `sticky` tells of non-zero bits below it.
 Extended roundTo64(const BigUint& number, bool sticky, int scale) {
     const int length = number.bitLength();
@@ -30,17 +42,8 @@ Extended roundTo64(const BigUint& number, bool sticky, int scale) {
         return {number.low64() << shift, scale - shift};
     }
     const int dropped = length - 64;
-    std::uint64_t top = number.bitsFrom(dropped);
-    const bool half = number.testBit(dropped - 1);
-    sticky = sticky || number.anyBitBelow(dropped - 1);
-    int exponent = scale + dropped;
-    if (half && (sticky || (top & 1U) != 0)) {
-        if (++top == 0) {
-            top = std::uint64_t{1} << 63;
-            ++exponent;
-        }
-    }
-    return {top, exponent};
+    return roundedUp(number.bitsFrom(dropped), number.testBit(dropped - 1),
+                     sticky || number.anyBitBelow(dropped - 1), scale + dropped);
 }
 
 #ifdef __SIZEOF_INT128__
@@ -55,17 +58,8 @@ Extended roundTo64(Uint128 number, bool sticky, int scale) {
         return {static_cast<std::uint64_t>(number) << shift, scale - shift};
     }
     const int dropped = length - 64;
-    auto top = static_cast<std::uint64_t>(number >> dropped);
-    const bool half = ((number >> (dropped - 1)) & 1U) != 0;
-    sticky = sticky || (number & ((Uint128{1} << (dropped - 1)) - 1)) != 0;
-    int exponent = scale + dropped;
-    if (half && (sticky || (top & 1U) != 0)) {
-        if (++top == 0) {
-            top = std::uint64_t{1} << 63;
-            ++exponent;
-        }
-    }
-    return {top, exponent};
+    return roundedUp(static_cast<std::uint64_t>(number >> dropped), ((number >> (dropped - 1)) & 1U) != 0,
+                     sticky || (number & ((Uint128{1} << (dropped - 1)) - 1)) != 0, scale + dropped);
 }
 
 // 10^0 to 10^19, the powers below 2^64.

@@ -13,18 +13,27 @@ ConsoleWriter& consoleWriter() {
     return writer;
 }
 
-// Both buffers take whole runs of bytes, and are emptied only when a byte does not fit: a buffer
+namespace {
+
+// Appends bytes to a buffer in whole runs, calling makeRoom only when a byte does not fit: a buffer
 // that is exactly full waits for the next byte, as it would byte by byte.
-void ConsoleWriter::emit(std::string_view bytes) {
+template <std::size_t Capacity, class MakeRoom>
+void appendRuns(char (&buffer)[Capacity], std::size_t& length, std::string_view bytes, MakeRoom makeRoom) {
     while (!bytes.empty()) {
-        if (outputLength_ == kOutputCapacity) {
-            flush();
+        if (length == Capacity) {
+            makeRoom();
         }
-        const std::size_t count = std::min(bytes.size(), kOutputCapacity - outputLength_);
-        std::memcpy(output_ + outputLength_, bytes.data(), count);
-        outputLength_ += count;
+        const std::size_t count = std::min(bytes.size(), Capacity - length);
+        std::memcpy(buffer + length, bytes.data(), count);
+        length += count;
         bytes.remove_prefix(count);
     }
+}
+
+}  // namespace
+
+void ConsoleWriter::emit(std::string_view bytes) {
+    appendRuns(output_, outputLength_, bytes, [this] { flush(); });
 }
 
 void ConsoleWriter::flush() {
@@ -38,15 +47,7 @@ void ConsoleWriter::flush() {
 }
 
 void ConsoleWriter::putText(std::string_view text) {
-    while (!text.empty()) {
-        if (recordLength_ == kRecordCapacity) {
-            writePiece();
-        }
-        const std::size_t count = std::min(text.size(), kRecordCapacity - recordLength_);
-        std::memcpy(record_ + recordLength_, text.data(), count);
-        recordLength_ += count;
-        text.remove_prefix(count);
-    }
+    appendRuns(record_, recordLength_, text, [this] { writePiece(); });
 }
 
 void ConsoleWriter::putScientific(double value) {
