@@ -97,8 +97,6 @@ void complainOf(std::string_view what, int error) {
 
 }  // namespace
 
-ConsoleIo standardConsoleIo() { return {writeStandardOutput, readStandardInput, writeStandardError, exitProcess, 0}; }
-
 // Constant-initialised, so no guard: the programs then need nothing of the C++ runtime library.
 ConsoleIo& consoleIo() {
     static constinit ConsoleIo io{writeStandardOutput, readStandardInput, writeStandardError, exitProcess, 0};

@@ -22,7 +22,6 @@ struct ConsoleIo {
 };
 
 ConsoleIo& consoleIo();
-ConsoleIo standardConsoleIo();
 
 // The name that begins each diagnostic line.
 void setProgramName(std::string_view name);

@@ -124,14 +124,6 @@ std::size_t LayeredBody::layerAt(double r) const {
     return holds == layers_.end() ? layers_.size() - 1 : static_cast<std::size_t>(holds - layers_.begin());
 }
 
-double LayeredBody::enclosedMass(double r) const {
-    if (r >= bodyRadius_) {
-        return mass_;
-    }
-    const std::size_t k = layerAt(r);
-    return massBelow_[k] + massWithin(layers_[k], r);
-}
-
 // The integral of rho g = G rho(r) m(r) / r^2 from `from` to the layer's outer radius. In the
 // layer that starts at the centre m(r) / r^2 is a polynomial and the rule is exact at once.
 // Elsewhere 1 / r^2 has its pole at r = 0, outside the layer: on pieces no wider than their inner

@@ -61,7 +61,6 @@ private:
     double densityIn(const Layer& layer, double r) const;
     double massWithin(const Layer& layer, double r) const;  // from layer.inner to r
     std::size_t layerAt(double r) const;
-    double enclosedMass(double r) const;
     double pressureFrom(const Layer& layer, double from) const;  // the layer's part of P above `from`
 
     double bodyRadius_;
