@@ -5,6 +5,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <fmt/ostream.h>
@@ -39,16 +40,10 @@ std::string number(std::optional<double> value) {
     return fmt::format("{}", *value == 0.0 ? 0.0 : *value);  // no "-0"
 }
 
-std::optional<double> editionValue(const EditionResult& edition, std::size_t quantity) {
-    if (quantity < edition.summary.size()) {
-        return edition.summary[quantity];
-    }
-    return std::nullopt;
-}
-
-std::optional<double> editionGravity(const EditionResult& edition, std::size_t point) {
-    if (point < edition.gravity.size()) {
-        return edition.gravity[point];
+// An edition's value, or nothing where it stopped before computing it.
+std::optional<double> computedAt(const std::vector<double>& values, std::size_t index) {
+    if (index < values.size()) {
+        return values[index];
     }
     return std::nullopt;
 }
@@ -111,7 +106,7 @@ void writeText(std::ostream& out, const Report& report) {
         TextLine line;
         line.add("{:<11}{:>24}", quantity.label, std::isfinite(exact) ? number(exact) : "undefined");
         for (const EditionResult& edition : report.editions) {
-            const std::optional<double> value = q < kEditionQuantities ? editionValue(edition, q) : std::nullopt;
+            const std::optional<double> value = q < kEditionQuantities ? computedAt(edition.summary, q) : std::nullopt;
             const std::optional<double> error = relativeError(value, exact);
             line.add("{:>24}{:>12}", value ? number(value) : "-", error ? fmt::format("{:+.3g}%", *error * 100) : "");
         }
@@ -141,7 +136,7 @@ void writeText(std::ostream& out, const Report& report) {
         line.add("{:>24}{:>24}{:>24}{:>24}{:>24}", number(p.radius), number(p.density), number(p.enclosedMass),
                  number(p.gravity), number(p.pressure));
         for (const EditionResult& edition : report.editions) {
-            const std::optional<double> g = editionGravity(edition, i);
+            const std::optional<double> g = computedAt(edition.gravity, i);
             line.add("{:>24}", g ? number(g) : "-");
         }
         line.writeTo(out);
@@ -158,7 +153,7 @@ void writeCsv(std::ostream& out, const Report& report) {
         const double exact = report.exact.*kQuantities[q].value;
         fmt::print(out, "{},{}", kQuantities[q].key, number(exact));
         for (const EditionResult& edition : report.editions) {
-            const std::optional<double> value = q < kEditionQuantities ? editionValue(edition, q) : std::nullopt;
+            const std::optional<double> value = q < kEditionQuantities ? computedAt(edition.summary, q) : std::nullopt;
             fmt::print(out, ",{},{}", number(value), number(relativeError(value, exact)));
         }
         fmt::print(out, "\n");
@@ -175,7 +170,7 @@ void writeCsv(std::ostream& out, const Report& report) {
             fmt::print(out, "{},{},{},{},{}", number(p.radius), number(p.density), number(p.enclosedMass),
                        number(p.gravity), number(p.pressure));
             for (const EditionResult& edition : report.editions) {
-                fmt::print(out, ",{}", number(editionGravity(edition, i)));
+                fmt::print(out, ",{}", number(computedAt(edition.gravity, i)));
             }
             fmt::print(out, "\n");
         }
@@ -232,7 +227,7 @@ void writeJson(std::ostream& out, const Report& report) {
                           {"gravity", value(p.gravity)},
                           {"pressure", value(p.pressure)}};
             for (const EditionResult& edition : report.editions) {
-                if (const std::optional<double> g = editionGravity(edition, i)) {
+                if (const std::optional<double> g = computedAt(edition.gravity, i)) {
                     point[editionKey(edition)] = {{"gravity", value(*g)}};
                 }
             }
