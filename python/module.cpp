@@ -91,7 +91,7 @@ Doubles toDoubles(py::handle value, const char* name) {
     if (kind == 'O') {
         for (py::handle item : py::reinterpret_borrow<py::iterable>(array.attr("flat"))) {
             if (!isPlainNumber(item)) {
-                return wrongType("a sequence holding " + typeName(item));
+                return wrongType(array.ndim() == 0 ? typeName(item) : "a sequence holding " + typeName(item));
             }
         }
         try {
@@ -105,7 +105,7 @@ Doubles toDoubles(py::handle value, const char* name) {
     } else if (kind != 'f' && kind != 'i' && kind != 'u') {
         return wrongType(holding(array));
     }
-    return Doubles::ensure(array);
+    return Doubles(array);  // a copy where the array is not contiguous doubles; MemoryError if it cannot be made
 }
 
 // A table column: one dimension.
@@ -416,7 +416,8 @@ stage   what it was computing: "volume", "mass", "surface_gravity", "potential_e
         "central_pressure", or "query" for the answer at a query radius
 r       the query radius for a failure at a query, else None
 message the report's message, "REAL math overflow " and the like
-report  the exact text the program prints, CR LF line ends included)")
+report  the exact text the program prints, CR LF line ends included (where it interrupts a line
+        of the report, the program ends that line after it with one more CR LF))")
         .def_readonly("kind", &Failure::kind, "\"invalid_operation\", \"divide_by_zero\" or \"overflow\"")
         .def_readonly("code", &Failure::code, "The report's error code: 2136, 2100 or 2101")
         .def_readonly("stage", &Failure::stage, "What the edition was computing when it stopped")
