@@ -61,20 +61,14 @@ struct Operations {
 };
 
 template <class Model>
-std::optional<std::string> enterTable(double radius, std::span<const TableRow> rows) {
+std::optional<std::string> enterTable(double radius, std::span<const TableEntry> rows) {
     Model& model = bodyModel<Model>;
     model = Model{};
     model.bodyRadius = radius;
     startTable<Model>();
-    for (const TableRow& row : rows) {
-        const std::optional<double> r = convertNumber(row.radiusText);
-        const std::optional<double> d = convertNumber(row.densityText);
-        if (!r || !d) {
-            return fmt::format("line {}: its number entry does not take '{}'", row.line,
-                               quoted(!r ? row.radiusText : row.densityText));
-        }
-        if (acceptEntry<Model>(*r, *d) == EntryResult::Rejected) {
-            return fmt::format("line {}: it answers bad parameter", row.line);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (acceptEntry<Model>(rows[i].radius, rows[i].density) == EntryResult::Rejected) {
+            return fmt::format("row {}: it answers bad parameter", i + 1);
         }
     }
     finishTable<Model>();
@@ -112,14 +106,10 @@ void compute(const Operations& ops, double radius, std::span<const double> point
 
 }  // namespace
 
-EditionResult runEdition(int edition, const std::string& radiusText, std::span<const TableRow> rows,
+EditionResult runEdition(int edition, double bodyRadius, std::span<const TableEntry> rows,
                          std::span<const double> points) {
     EditionResult result{edition, std::nullopt, {}, {}, std::nullopt};
-    const std::optional<double> radius = convertNumber(radiusText);
-    if (!radius || !(*radius > 0.0)) {
-        result.unavailable = fmt::format("its number entry does not take R = '{}'", quoted(radiusText));
-        return result;
-    }
+    const std::optional<double> radius = bodyRadius;
     if (rows.size() > kEditionTableLimit) {
         result.unavailable = fmt::format("the table has {} rows; it takes at most {}", rows.size(), kEditionTableLimit);
         return result;
