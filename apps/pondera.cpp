@@ -16,13 +16,14 @@
 #include "layered/output.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
+#include "model/body_model.hpp"
 
 namespace {
 
 using namespace pondera::layered;
 
 constexpr long kProfileLimit = 10'000'000;
-constexpr std::size_t kEditionRows = 20;    // the most rows the editions' table takes
+constexpr auto kEditionRows = static_cast<std::size_t>(pondera::kTableSize);  // the most rows the editions take
 constexpr std::size_t kPointBlock = 4096;  // points computed and written together
 
 struct Options {

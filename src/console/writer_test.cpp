@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/failure_report.hpp"
 #include "console/io.hpp"
 #include "console/reader.hpp"
 #include "testing/console_capture.hpp"
@@ -201,6 +202,30 @@ TEST(ConsoleReader, ReadErrorEndsTheInputAndTheRunFails) {
     // The same bytes as at the end of the input; the error only on the side.
     EXPECT_EQ(capture.output(), "p Stop - Program terminated.\r\n");
     EXPECT_EQ(capture.errors(), std::string("pndr12: read error: ") + std::strerror(EISDIR) + "\n");
+}
+
+}  // namespace
+}  // namespace pondera
+
+namespace pondera {
+namespace {
+
+TEST(FailureReport, OwesALineEndOnlyAfterACompleteRecord) {
+    const struct {
+        bool completeRecord;
+        const char* expected;
+    } cases[] = {
+        {true, "M= x\r\n? Error: REAL Indefinite (uninitialized or previous error)\r\n  Error Code 2136\r\n\r\n"},
+        {false, "enter r \r\n? Error: REAL Indefinite (uninitialized or previous error)\r\n  Error Code 2136\r\n"},
+    };
+    for (const auto& c : cases) {
+        testing::ConsoleCapture capture("");
+        consoleWriter() = ConsoleWriter{};
+        consoleWriter().putText(c.completeRecord ? " M= x" : " enter r ");
+        c.completeRecord ? consoleWriter().finish() : consoleWriter().finishOpen();
+        EXPECT_EQ(testing::runToEnd([] { valueOrReport(checkedDivide(0.0, 0.0)); }), 1);
+        EXPECT_EQ(capture.output(), c.expected);
+    }
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "console/conversion.hpp"
-#include "dialogue/table.hpp"
+#include "decimal/conversion.hpp"
+#include "model/table.hpp"
 
 namespace pondera::layered {
 namespace {

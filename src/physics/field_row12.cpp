@@ -165,6 +165,8 @@ __attribute__((target("avx2"))) void layeredFieldAvx2(const FieldRow& row, const
 
 constexpr RowKernels kAvx2 = {uniformFieldAvx2, layeredFieldAvx2};
 
+// A test build may ask for the portable loops, to run them on a processor that has AVX2.
+#ifndef PONDERA_PORTABLE_ROW_KERNELS
 const RowKernels& chooseKernels() {
     __builtin_cpu_init();  // needed before __builtin_cpu_supports this early in start-up
     return __builtin_cpu_supports("avx2") ? kAvx2 : kPortable;
@@ -173,10 +175,12 @@ const RowKernels& chosen = chooseKernels();
 #else
 const RowKernels& chosen = kPortable;
 #endif
+#else
+const RowKernels& chosen = kPortable;
+#endif
 
 }  // namespace
 
-const RowKernels& portableRowKernels() { return kPortable; }
 const RowKernels& rowKernels() { return chosen; }
 
 }  // namespace pondera::edition12

@@ -2,7 +2,7 @@
 // Edition 1.2's field integrand over a row of the 20 inner points of one outer abscissa, whose
 // points are independent of one another: plain loops everywhere, and AVX2 lanes where the
 // processor has them. Each value keeps its operations and their order, so both give the same bits.
-#include "dialogue/body_model.hpp"
+#include "model/body_model.hpp"
 
 namespace pondera::edition12 {
 
@@ -43,7 +43,6 @@ struct RowKernels {
     void (*layeredField)(const FieldRow& row, const ProfileTable& table, double* fs);
 };
 
-const RowKernels& portableRowKernels();
 // The AVX2 kernels where this processor has AVX2, else the portable ones; chosen once at start-up.
 const RowKernels& rowKernels();
 
