@@ -1,57 +1,64 @@
 #include "edition_run.hpp"
 
-#include <mutex>
-#include <string_view>
-
 #include <fmt/format.h>
 
-#include "layered/editions.hpp"
+#include "core/edition.hpp"
+#include "model/body_model.hpp"
 
 namespace pondera::python {
 namespace {
 
-std::string kindOf(int code) {
-    switch (code) {
-        case 2100: return "divide_by_zero";
-        case 2101: return "overflow";
-        default: return "invalid_operation";
+std::string kindName(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::InvalidOperation:
+        return "invalid_operation";
+    case FailureKind::DivideByZero:
+        return "divide_by_zero";
+    case FailureKind::Overflow:
+        return "overflow";
     }
+    return {};
 }
 
-std::mutex editionRecord;  // the editions' one body record
+std::string refusalText(const EditionRun& run, const CheckedTable& table) {
+    switch (run.refusal) {
+    case Refusal::none:
+        break;
+    case Refusal::radius:
+        return fmt::format("radius: it answers bad parameter to {}", shown(table.radius));
+    case Refusal::entry:
+        return fmt::format("r[{}]: it answers bad parameter", run.refusedEntry);
+    case Refusal::emptyTable:
+        return "empty table: no line holds a radius and a density";
+    case Refusal::tooManyEntries:
+        return fmt::format("the table has {} rows; it takes at most {}", table.rows.size(), kTableSize);
+    }
+    return {};
+}
 
 }  // namespace
 
-// Through pondera's runner on the table as text: each value written as the shortest text that
-// reads back the same, which the editions' number entry takes.
-EditionOutcome runEdition(int edition, const OrderedTable& table, std::span<const double> queries) {
-    std::vector<layered::TableRow> rows;
-    rows.reserve(table.entries.size());
-    for (std::size_t i = 0; i < table.entries.size(); ++i) {
-        rows.push_back({table.entries[i], shown(table.entries[i].radius), shown(table.entries[i].density),
-                        table.given[i]});
+EditionOutcome runEdition(int edition, const CheckedTable& table, std::span<const double> queries) {
+    std::vector<EditionEntry> entries;
+    entries.reserve(table.rows.size());
+    for (const layered::TableEntry& row : table.rows) {
+        entries.push_back({row.radius, row.density});
     }
-    layered::EditionResult result;
-    {
-        const std::lock_guard<std::mutex> lock(editionRecord);
-        result = layered::runEdition(edition, shown(table.radius), rows, queries);
+    const EditionRun run =
+        pondera::runEdition(edition == 12 ? Edition::v12 : Edition::v20, table.radius, entries, queries);
+    EditionOutcome outcome;
+    if (run.refusal != Refusal::none) {
+        outcome.refusal = refusalText(run, table);
+        return outcome;
     }
-    EditionOutcome outcome{std::nullopt, std::move(result.summary), std::move(result.gravity), std::nullopt};
-    if (result.unavailable) {
-        // The runner names a refused row by its line: here that is the row's index.
-        std::string_view text = *result.unavailable;
-        constexpr std::string_view kLine = "line ";
-        if (text.starts_with(kLine)) {
-            const std::size_t colon = text.find(':');
-            outcome.refusal = fmt::format("r[{}]{}", text.substr(kLine.size(), colon - kLine.size()), text.substr(colon));
-        } else {
-            outcome.refusal = std::string(text);
-        }
-    }
-    if (result.failure) {
-        const layered::EditionFailure& f = *result.failure;
-        const std::string report = fmt::format("\r\n? Error: {}\r\n  Error Code {}\r\n", f.message, f.code);
-        outcome.failure = EditionFailure{kindOf(f.code), f.code, f.stage, f.queryRadius, f.message, report};
+    const EditionReport& r = run.report;
+    const double values[] = {r.radius, r.volume, r.mass, r.surfaceAccel, r.potentialEnergy, r.centralPressure};
+    outcome.report.assign(values, values + 1 + run.reportedQuantities);
+    outcome.accelerations = run.accelerations;
+    if (run.failure) {
+        const pondera::EditionFailure& f = *run.failure;
+        outcome.failure = EditionFailure{kindName(f.kind),         f.code(),           std::string(stageName(f.stage)),
+                                         f.queryRadius,            std::string(f.message()), f.report()};
     }
     return outcome;
 }

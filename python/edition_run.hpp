@@ -27,7 +27,8 @@ struct EditionOutcome {
     std::optional<EditionFailure> failure;
 };
 
-// `edition` is 12 or 20. Thread-safe: the editions share one record, so runs take turns.
-EditionOutcome runEdition(int edition, const OrderedTable& table, std::span<const double> queries);
+// `edition` is 12 or 20; the rows in the order given, as they are typed. Thread-safe: the editions
+// share one record, and the core serialises the runs.
+EditionOutcome runEdition(int edition, const CheckedTable& table, std::span<const double> queries);
 
 }  // namespace pondera::python

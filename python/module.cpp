@@ -1,9 +1,10 @@
 // The Python module pondera: the exact layered body and both editions, values in and out, numpy
 // arrays of any shape for the point functions.
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <optional>
-#include <sstream>
+#include <string_view>
 #include <type_traits>
 #include <string>
 #include <utility>
@@ -18,6 +19,7 @@
 
 #include "edition_run.hpp"
 #include "layered/layered_body.hpp"
+#include "layered/stream.hpp"
 #include "layered/table_text.hpp"
 #include "table_input.hpp"
 
@@ -125,7 +127,25 @@ double toNumber(py::handle value, const char* name) {
     if (!isPlainNumber(value)) {
         raiseType(fmt::format("{}: must be a number, not {}", name, typeName(value)));
     }
-    return value.cast<double>();
+    try {
+        return value.cast<double>();
+    } catch (py::error_already_set& error) {
+        if (!error.matches(PyExc_OverflowError)) {
+            throw;
+        }
+        raiseValue(fmt::format("{}: number out of range", name));
+    }
+}
+
+std::optional<double> optionalNumber(py::handle value, const char* name) {
+    return value.is_none() ? std::nullopt : std::optional<double>(toNumber(value, name));
+}
+
+// What pondera says on standard error and goes on: a UserWarning.
+void warn(const std::string& message) {
+    if (PyErr_WarnEx(PyExc_UserWarning, message.c_str(), 2) != 0) {
+        throw py::error_already_set();  // warnings turned into errors
+    }
 }
 
 bool isRadius(double r) { return std::isfinite(r) && r >= 0.0; }
@@ -198,37 +218,44 @@ public:
     static Body fromTable(py::handle r, py::handle density, py::handle radius, py::handle gravConstant) {
         const Doubles radii = toColumn(r, "r");
         const Doubles densities = toColumn(density, "density");
-        const std::optional<double> bodyRadius =
-            radius.is_none() ? std::nullopt : std::optional<double>(toNumber(radius, "radius"));
         const double g = toNumber(gravConstant, "G");
-        OrderedTable table = valueOr(orderTable(spanOf(radii), spanOf(densities), bodyRadius));
+        const OrderedTable table =
+            orderTable(valueOr(checkTable(spanOf(radii), spanOf(densities), optionalNumber(radius, "radius"))));
+        if (table.warning) {
+            warn(table.warning->text());
+        }
         return {valueOr(makeBody(table, g)), g};
     }
 
-    // The table text the command line reads, its messages naming the file and line.
+    // A file as pondera reads it, its messages naming the file and line.
     static Body fromFile(py::handle path, py::handle radius, py::handle gravConstant) {
         const std::string name = py::str(py::module_::import("os").attr("fsdecode")(path));
-        const py::bytes text = py::module_::import("pathlib").attr("Path")(path).attr("read_bytes")();
-        std::istringstream in{std::string(text)};
-        auto read = layered::readTable(in);
-        if (const auto* error = std::get_if<layered::TableError>(&read)) {
-            raiseFileError(name, *error);
-        }
-        const auto& rows = std::get<std::vector<layered::TableRow>>(read);
-        std::vector<double> radii;
-        std::vector<double> densities;
-        for (const layered::TableRow& row : rows) {
-            radii.push_back(row.entry.radius);
-            densities.push_back(row.entry.density);
-        }
-        const std::optional<double> bodyRadius =
-            radius.is_none() ? std::nullopt : std::optional<double>(toNumber(radius, "radius"));
+        const std::string text = py::bytes(py::module_::import("pathlib").attr("Path")(path).attr("read_bytes")());
+        const std::optional<double> bodyRadius = optionalNumber(radius, "radius");
         const double g = toNumber(gravConstant, "G");
-        auto ordered = orderTable(radii, densities, bodyRadius);
-        if (const auto* problem = std::get_if<TableProblem>(&ordered)) {
-            raiseFileError(name, {problem->column ? rows[problem->row].line : 0, problem->message});
+        if (bodyRadius) {
+            if (auto message = checkPositive("radius", *bodyRadius)) {
+                raiseValue(*message);
+            }
         }
-        return {valueOr(makeBody(std::get<OrderedTable>(ordered), g)), g};
+        layered::LineReader reader{std::string_view(text)};
+        auto read = layered::readTable(reader, bodyRadius);
+        if (const auto* error = std::get_if<layered::TableError>(&read)) {
+            raiseValue(fileMessage(name, error->line, error->message));
+        }
+        layered::Table table = std::get<layered::Table>(std::move(read));
+        double outer = bodyRadius.value_or(0.0);
+        for (const layered::TableEntry& row : table.rows) {
+            outer = bodyRadius ? outer : std::max(outer, row.radius);
+        }
+        if (!(outer > 0.0)) {
+            raiseValue(fileMessage(name, 0, "every radius is 0: give the body's radius with radius="));
+        }
+        layered::OrderedTable ordered = layered::orderTable(std::move(table));
+        if (ordered.warning) {
+            warn(fileMessage(name, ordered.warning->line, ordered.warning->message));
+        }
+        return {valueOr(makeBody({std::move(ordered.rows), outer, std::nullopt}, g)), g};
     }
 
     const layered::Summary& summary() const { return summary_; }
@@ -244,6 +271,7 @@ public:
         d["potential_energy"] = jsonValue(summary_.potentialEnergy);
         d["central_pressure"] = jsonValue(summary_.centralPressure);
         d["moment_of_inertia_factor"] = jsonValue(summary_.momentOfInertiaFactor);
+        d["mean_density"] = jsonValue(meanDensity());
         d["gravitational_constant"] = py::float_(gravConstant_);
         return d;
     }
@@ -259,11 +287,8 @@ public:
     }
 
 private:
-    [[noreturn]] static void raiseFileError(const std::string& name, const layered::TableError& error) {
-        if (error.line == 0) {
-            raiseValue(fmt::format("{}: {}", name, error.message));
-        }
-        raiseValue(fmt::format("{}:{}: {}", name, error.line, error.message));
+    static std::string fileMessage(const std::string& name, std::size_t line, const std::string& message) {
+        return line == 0 ? fmt::format("{}: {}", name, message) : fmt::format("{}:{}: {}", name, line, message);
     }
 
     layered::LayeredBody body_;
@@ -289,7 +314,7 @@ py::handle editionErrorType;  // pondera.EditionError, made at import and held b
 
 class EditionResult {
 public:
-    EditionResult(int edition, OrderedTable table, std::optional<double> gravConstant)
+    EditionResult(int edition, CheckedTable table, std::optional<double> gravConstant)
         : edition_(edition), table_(std::move(table)), gravConstant_(gravConstant) {
         EditionOutcome outcome = runEdition(edition_, table_, {});
         if (outcome.refusal) {
@@ -361,7 +386,7 @@ private:
     }
 
     int edition_;
-    OrderedTable table_;
+    CheckedTable table_;
     std::optional<double> gravConstant_;
     std::vector<double> report_;
     std::optional<Failure> failure_;
@@ -378,7 +403,7 @@ EditionResult edition(int number, py::handle r, py::handle density, py::handle r
             raiseValue(*message);
         }
     }
-    return {number, valueOr(orderTable(spanOf(radii), spanOf(densities), bodyRadius)), g};
+    return {number, valueOr(checkTable(spanOf(radii), spanOf(densities), bodyRadius)), g};
 }
 
 [[noreturn]] void notYet(const char* what) {

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include <fmt/format.h>
 
+#include "layered/table_text.hpp"
+
 namespace pondera::python {
+
 std::string TableProblem::text() const {
     return column ? fmt::format("{}[{}]: {}", column, row, message) : message;
 }
@@ -20,8 +22,8 @@ std::optional<std::string> checkPositive(const char* name, double value) {
     return fmt::format("{}: must be a positive number, not {}", name, shown(value));
 }
 
-std::variant<OrderedTable, TableProblem> orderTable(std::span<const double> radii, std::span<const double> densities,
-                                                   std::optional<double> bodyRadius) {
+std::variant<CheckedTable, TableProblem> checkTable(std::span<const double> radii, std::span<const double> densities,
+                                                    std::optional<double> bodyRadius) {
     if (radii.size() != densities.size()) {
         return TableProblem{nullptr, 0,
                             fmt::format("r and density differ in length: {} and {}", radii.size(), densities.size())};
@@ -29,50 +31,47 @@ std::variant<OrderedTable, TableProblem> orderTable(std::span<const double> radi
     if (radii.empty()) {
         return TableProblem{nullptr, 0, "empty table: no line holds a radius and a density"};
     }
-    for (std::size_t i = 0; i < radii.size(); ++i) {
-        if (!std::isfinite(radii[i])) {
-            return TableProblem{"r", i, fmt::format("not a number: '{}'", shown(radii[i]))};
-        }
-        if (!std::isfinite(densities[i])) {
-            return TableProblem{"density", i, fmt::format("not a number: '{}'", shown(densities[i]))};
-        }
-        if (densities[i] < 0.0) {
-            return TableProblem{"density", i, fmt::format("negative density: '{}'", shown(densities[i]))};
-        }
-    }
-    double radius = 0.0;
     if (bodyRadius) {
         if (auto message = checkPositive("radius", *bodyRadius)) {
             return TableProblem{nullptr, 0, *message};
         }
-        radius = *bodyRadius;
-    } else {
-        radius = *std::max_element(radii.begin(), radii.end());
-        if (!(radius > 0.0)) {
-            return TableProblem{nullptr, 0, "every radius is 0: give the body's radius with radius="};
-        }
     }
+    CheckedTable table{{}, bodyRadius.value_or(0.0)};
+    table.rows.reserve(radii.size());
     for (std::size_t i = 0; i < radii.size(); ++i) {
-        if (radii[i] < 0.0 || radii[i] > radius) {
-            return TableProblem{"r", i, fmt::format("radius outside 0..R (R = {}): '{}'", radius, shown(radii[i]))};
+        const double r = radii[i];
+        const double d = densities[i];
+        if (!std::isfinite(r)) {
+            return TableProblem{"r", i, fmt::format("not a number: '{}'", shown(r))};
         }
+        if (!std::isfinite(d)) {
+            return TableProblem{"density", i, fmt::format("not a number: '{}'", shown(d))};
+        }
+        if (d < 0.0) {
+            return TableProblem{"density", i, fmt::format("negative density: '{}'", shown(d))};
+        }
+        if (bodyRadius && !(r <= *bodyRadius && r >= 0.0)) {
+            return TableProblem{"r", i, fmt::format("radius outside 0..R (R = {}): {}", *bodyRadius, r)};
+        }
+        if (r < 0.0) {
+            return TableProblem{"r", i, fmt::format("negative radius: {}", r)};
+        }
+        table.rows.push_back({r + 0.0, d + 0.0});  // no -0
+        table.radius = bodyRadius ? *bodyRadius : std::max(table.radius, r);
     }
-    OrderedTable table{{}, std::vector<std::size_t>(radii.size()), radius};
-    std::iota(table.given.begin(), table.given.end(), std::size_t{0});
-    bool inwards = radii.front() > radii.back();
-    for (std::size_t i = 1; inwards && i < radii.size(); ++i) {
-        inwards = radii[i] <= radii[i - 1];
-    }
-    if (inwards) {
-        std::reverse(table.given.begin(), table.given.end());
-    }
-    std::stable_sort(table.given.begin(), table.given.end(),
-                     [&](std::size_t a, std::size_t b) { return radii[a] < radii[b]; });
-    table.entries.reserve(radii.size());
-    for (std::size_t i : table.given) {
-        table.entries.push_back({radii[i], densities[i]});
+    if (!(table.radius > 0.0)) {
+        return TableProblem{nullptr, 0, "every radius is 0: give the body's radius with radius="};
     }
     return table;
+}
+
+OrderedTable orderTable(CheckedTable table) {
+    layered::OrderedTable ordered = layered::orderTable(layered::tableOf(std::move(table.rows)));
+    OrderedTable result{std::move(ordered.rows), table.radius, std::nullopt};
+    if (ordered.warning) {
+        result.warning = TableProblem{"r", ordered.warning->line - 1, ordered.warning->message};
+    }
+    return result;
 }
 
 std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& table, double gravConstant) {

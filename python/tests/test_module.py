@@ -101,7 +101,8 @@ BAD = [
     (lambda: pondera.Body.from_table([0, nan], [1, 1]), ValueError, "r[1]: not a number: 'nan'"),
     (lambda: pondera.Body.from_table([0, 1], [1, inf]), ValueError, "density[1]: not a number: 'inf'"),
     (lambda: pondera.Body.from_table([0, 1], [1, -3]), ValueError, "density[1]: negative density: '-3'"),
-    (lambda: pondera.Body.from_table([0, 9], [1, 1], 5), ValueError, "r[1]: radius outside 0..R (R = 5): '9'"),
+    (lambda: pondera.Body.from_table([0, 9], [1, 1], 5), ValueError, "r[1]: radius outside 0..R (R = 5): 9"),
+    (lambda: pondera.Body.from_table([0, -1], [1, 1]), ValueError, "r[1]: negative radius: -1"),
     (lambda: pondera.Body.from_table([0], [1]), ValueError, "every radius is 0"),
     (lambda: pondera.Body.from_table([0], [1], 0), ValueError, "radius: must be a positive number, not 0"),
     (lambda: pondera.Body.from_table([0], [1], 1, G=-1), ValueError, "G: must be a positive number, not -1"),
@@ -127,13 +128,23 @@ def test_bad_input_is_an_exception_with_the_message(call, exception, message):
         call()
 
 
+def test_a_jump_taken_otherwise_than_written_is_warned_of_as_pondera_does(tmp_path):
+    r, d = [4, 2, 2, 2, 0], [6, 5, 4, 3, 1]
+    with pytest.warns(UserWarning, match=re.escape("r[1]: warning: the rows of radius 2 are written from the surface")):
+        pondera.Body.from_table(r, d)
+    table = tmp_path / "t.txt"
+    table.write_text("".join(f"{a} {b}\n" for a, b in zip(r, d)))
+    with pytest.warns(UserWarning, match=re.escape(f"{table}:2: warning: the rows of radius 2")):
+        pondera.Body.from_file(table)
+
+
 def test_a_table_file_is_named_by_line(tmp_path):
     table = tmp_path / "t.txt"
     table.write_bytes(b"# r D\n0 5000\n1000,x\n")
     with pytest.raises(ValueError, match=re.escape(f"{table}:3: not a number: 'x'")):
         pondera.Body.from_file(table)
     table.write_bytes(b"0 5000\n\n9 1\n")
-    with pytest.raises(ValueError, match=re.escape(f"{table}:3: radius outside 0..R (R = 5): '9'")):
+    with pytest.raises(ValueError, match=re.escape(f"{table}:3: radius outside 0..R (R = 5): 9")):
         pondera.Body.from_file(table, 5)
     table.write_bytes(b"\x00\xff\n")
     with pytest.raises(ValueError, match=re.escape(f"{table}:1: expected two numbers")):

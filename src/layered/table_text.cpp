@@ -294,6 +294,14 @@ std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> 
     return table;
 }
 
+Table tableOf(std::vector<TableEntry> rows) {
+    JumpFinder jumps;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        jumps.add(rows[i], i, i + 1);
+    }
+    return {std::move(rows), jumps.finish()};
+}
+
 OrderedTable orderTable(Table table) {
     OrderedTable ordered;
     if (table.rows.size() <= static_cast<std::size_t>(kTableSize)) {

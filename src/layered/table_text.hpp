@@ -39,6 +39,9 @@ struct Table {
 // it, 0 or more. The reader holds one line at most, of at most kLineLimit bytes.
 std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> bodyRadius);
 
+// Rows given as numbers (row i standing for line i + 1), their jumps found as readTable finds them.
+Table tableOf(std::vector<TableEntry> rows);
+
 struct TableWarning {
     std::size_t line;
     std::string message;
