@@ -1,6 +1,7 @@
 // The Python module pondera: the exact layered body and both editions, values in and out, numpy
 // arrays of any shape for the point functions.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -79,6 +80,9 @@ Doubles toDoubles(py::handle value, const char* name) {
     const auto wrongType = [&](const std::string& what) -> Doubles {
         raiseType(fmt::format("{}: must be a number or an array of numbers, not {}", name, what));
     };
+    if (Doubles::check_(value)) {  // already contiguous doubles: no conversion at all
+        return py::reinterpret_borrow<Doubles>(value);
+    }
     if (PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) || value.is_none()) {
         return wrongType(typeName(value));
     }
@@ -262,17 +266,26 @@ public:
     double gravConstant() const { return gravConstant_; }
     double meanDensity() const { return summary_.mass / summary_.volume; }
 
+    // pondera's JSON keys in its order; the key strings made once.
     py::dict summaryDict() const {
+        static const std::array<py::handle, 9> keys = [] {
+            std::array<py::handle, 9> made;
+            const char* names[] = {"radius", "volume", "mass", "surface_gravity", "potential_energy",
+                                   "central_pressure", "moment_of_inertia_factor", "mean_density",
+                                   "gravitational_constant"};
+            for (std::size_t i = 0; i < made.size(); ++i) {
+                made[i] = py::str(names[i]).release();
+            }
+            return made;
+        }();
+        const double values[] = {summary_.radius,           summary_.volume,          summary_.mass,
+                                 summary_.surfaceGravity,   summary_.potentialEnergy, summary_.centralPressure,
+                                 summary_.momentOfInertiaFactor, meanDensity()};
         py::dict d;
-        d["radius"] = jsonValue(summary_.radius);
-        d["volume"] = jsonValue(summary_.volume);
-        d["mass"] = jsonValue(summary_.mass);
-        d["surface_gravity"] = jsonValue(summary_.surfaceGravity);
-        d["potential_energy"] = jsonValue(summary_.potentialEnergy);
-        d["central_pressure"] = jsonValue(summary_.centralPressure);
-        d["moment_of_inertia_factor"] = jsonValue(summary_.momentOfInertiaFactor);
-        d["mean_density"] = jsonValue(meanDensity());
-        d["gravitational_constant"] = py::float_(gravConstant_);
+        for (std::size_t i = 0; i < std::size(values); ++i) {
+            d[keys[i]] = jsonValue(values[i]);
+        }
+        d[keys.back()] = py::float_(gravConstant_);
         return d;
     }
 

@@ -66,6 +66,11 @@ std::variant<CheckedTable, TableProblem> checkTable(std::span<const double> radi
 }
 
 OrderedTable orderTable(CheckedTable table) {
+    // Rising radii are in every order already and hold no jump.
+    const auto rising = [](const layered::TableEntry& a, const layered::TableEntry& b) { return a.radius >= b.radius; };
+    if (std::adjacent_find(table.rows.begin(), table.rows.end(), rising) == table.rows.end()) {
+        return {std::move(table.rows), table.radius, std::nullopt};
+    }
     layered::OrderedTable ordered = layered::orderTable(layered::tableOf(std::move(table.rows)));
     OrderedTable result{std::move(ordered.rows), table.radius, std::nullopt};
     if (ordered.warning) {

@@ -1,0 +1,102 @@
+// The C++ loops the Python module's array calls and body construction are measured against
+// (bench/python_ratios.sh): g(r) and P(r) at n radii of a body, and many small bodies built and
+// summarised. Prints the best of `repeats` times of each, in seconds.
+// Usage: python_loops TABLE N BODIES ROWS REPEATS
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "layered/layered_body.hpp"
+
+namespace {
+
+using pondera::layered::LayeredBody;
+using pondera::layered::TableEntry;
+
+template <class F>
+double bestOf(int repeats, F run) {
+    double best = std::numeric_limits<double>::infinity();
+    for (int i = 0; i < repeats; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        run();
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+// The same radii and densities the Python side makes (bench/python_loops.py).
+std::vector<double> radiiOf(double bodyRadius, std::size_t n) {
+    std::vector<double> radii(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        radii[i] = bodyRadius * (static_cast<double>(i) / static_cast<double>(n - 1));
+    }
+    return radii;
+}
+
+std::vector<TableEntry> smallBody(std::size_t body, std::size_t rows) {
+    std::vector<TableEntry> entries(rows);
+    for (std::size_t k = 0; k < rows; ++k) {
+        const double x = static_cast<double>(k) / static_cast<double>(rows - 1);
+        entries[k] = {6.371e6 * x, 13000.0 - 10000.0 * x + static_cast<double>(body % 100)};
+    }
+    return entries;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 6) {
+        std::fprintf(stderr, "usage: python_loops TABLE N BODIES ROWS REPEATS\n");
+        return 2;
+    }
+    std::ifstream file(argv[1]);
+    std::vector<TableEntry> table;
+    std::string line;
+    while (std::getline(file, line)) {
+        std::istringstream fields(line.substr(0, line.find('#')));
+        TableEntry entry{};
+        if (fields >> entry.radius >> entry.density) {
+            table.push_back(entry);
+        }
+    }
+    std::stable_sort(table.begin(), table.end(), [](auto& a, auto& b) { return a.radius < b.radius; });
+    const auto n = static_cast<std::size_t>(std::atol(argv[2]));
+    const auto bodies = static_cast<std::size_t>(std::atol(argv[3]));
+    const auto rows = static_cast<std::size_t>(std::atol(argv[4]));
+    const int repeats = std::atoi(argv[5]);
+
+    const LayeredBody body(table, table.back().radius, pondera::layered::kEditionsGravConstant);
+    const std::vector<double> radii = radiiOf(table.back().radius, n);
+    std::vector<double> out(n);
+    double sink = 0.0;
+    const double gravity = bestOf(repeats, [&] {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = body.at(radii[i]).gravity;
+        }
+        sink += out[n / 2];
+    });
+    const double pressure = bestOf(repeats, [&] {
+        for (std::size_t i = 0; i < n; ++i) {
+            out[i] = body.at(radii[i]).pressure;
+        }
+        sink += out[n / 2];
+    });
+    std::vector<std::vector<TableEntry>> tables;
+    for (std::size_t b = 0; b < bodies; ++b) {
+        tables.push_back(smallBody(b, rows));
+    }
+    const double built = bestOf(repeats, [&] {
+        for (const auto& entries : tables) {
+            const LayeredBody small(entries, entries.back().radius, pondera::layered::kEditionsGravConstant);
+            sink += small.summary().mass;
+        }
+    });
+    std::printf("gravity %.9f\npressure %.9f\nbodies %.9f\n", gravity, pressure, built);
+    return sink == 0.0 ? 1 : 0;
+}
