@@ -85,7 +85,7 @@ void compute(const QuantityOperations& operations, double radius, std::span<cons
     }
 }
 
-std::mutex recordInUse;
+std::mutex bodyModelInUse;
 
 }  // namespace
 
@@ -121,7 +121,7 @@ EditionRun runEdition(Edition edition, double radius, std::span<const EditionEnt
         run.refusal = Refusal::tooManyEntries;
         return run;
     }
-    const std::lock_guard lock(recordInUse);
+    const std::lock_guard lock(bodyModelInUse);
     if (edition == Edition::v12) {
         compute<BodyModel12>(kEdition12, radius, entries, queries, run);
     } else {

@@ -67,7 +67,7 @@ struct EditionRun {
 
 // The edition's dialogue with the radius, the entries in the order typed and then each query: the
 // same validation, the same ordering of the table, the same bits. The run stops at the first
-// failure, as the program does. The two editions share one record, so runs are serialised.
+// failure, as the program does. The two editions share one body model, so runs are serialised.
 EditionRun runEdition(Edition edition, double radius, std::span<const EditionEntry> entries,
                       std::span<const double> queries);
 

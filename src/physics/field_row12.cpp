@@ -35,7 +35,7 @@ double rowPoint(const FieldRow& row, int j) { return kGaussNode[j] * row.k + row
 double fieldAt(const FieldRow& row, double y, double rho) {
     const double l2 = row.d * row.d + y * y;
     const double l = std::sqrt(l2);
-    const double f = (((rho * row.gravConstant) * (row.d / l)) * ((row.pi * y) * 2.0)) / l2;
+    const double f = ringPull(rho * row.gravConstant, row.d, y, l2, l, row.pi);
     return l < 1e-15 ? 0.0 : f;
 }
 
