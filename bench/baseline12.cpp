@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "model/body_model.hpp"
 #include "numeric/quadrature.hpp"
+#include "physics/field_row12.hpp"
 
 namespace pondera::baseline {
 namespace {
@@ -12,7 +14,7 @@ double fieldPoint;
 const double* radii;
 const double* densities;
 int entries;
-constexpr double kG = 6.6372e-11;
+constexpr double kG = pondera::kEditionGravConstant;
 constexpr double kPi = 3.141592653589793;
 
 double rho(double r) {
@@ -37,7 +39,7 @@ double field(double x, double y) {
     if (std::fabs(d) < 1e-15 || l < 1e-15) {
         return 0.0;
     }
-    return (((rho(q) * kG) * (d / l)) * ((kPi * y) * 2.0)) / l2;
+    return pondera::edition12::ringPull(rho(q) * kG, d, y, l2, l, kPi);
 }
 
 double area(double a, double b) {

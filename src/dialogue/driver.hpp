@@ -6,7 +6,7 @@
 
 #include "console/io.hpp"
 #include "console/writer.hpp"
-#include "dialogue/body_model.hpp"
+#include "model/body_model.hpp"
 #include "dialogue/report.hpp"
 #include "dialogue/state.hpp"
 #include "dialogue/table.hpp"

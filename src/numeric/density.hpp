@@ -1,6 +1,6 @@
 #pragma once
 // The density at a radius, interpolated linearly in the radius within the ordered table.
-#include "dialogue/body_model.hpp"
+#include "model/body_model.hpp"
 
 namespace pondera {
 

@@ -7,6 +7,8 @@
 namespace pondera {
 
 inline constexpr int kTableSize = 20;
+// The gravitational constant of both editions (not today's 6.6743e-11).
+inline constexpr double kEditionGravConstant = 6.6372e-11;
 
 struct BodyModelCommon {
     double bodyRadius = 0.0;
@@ -15,7 +17,7 @@ struct BodyModelCommon {
     std::array<double, kTableSize> sortedDensity{};
     std::array<double, kTableSize> enteredDensity{};
     std::int16_t entryCount = 0;
-    double gravConstant = 6.6372e-11;
+    double gravConstant = kEditionGravConstant;
     double pi = 3.141592653589793;
     std::array<std::int16_t, kTableSize> entryOrder{};
 };
