@@ -1,12 +1,11 @@
-// pondera's table on arbitrary bytes: read, checked, ordered, the exact body and its points, and
-// both editions on it where they take it. Nothing may crash; every summary of a body that stays
-// in range must be finite (the moment-of-inertia factor of a body with mass).
+// pondera's table on arbitrary bytes: read, ordered, the exact body and its points, and both
+// editions on it where they take it. Nothing may crash; every summary of a body whose values are
+// finite doubles must be computed (the moment-of-inertia factor of a body with mass).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -17,35 +16,26 @@
 using namespace pondera::layered;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    auto read = readTable(in);
-    if (!std::holds_alternative<std::vector<TableRow>>(read)) {
+    LineReader in(std::string_view(reinterpret_cast<const char*>(data), size));
+    auto read = readTable(in, std::nullopt);
+    if (!std::holds_alternative<Table>(read)) {
         return 0;
     }
-    auto rows = std::get<std::vector<TableRow>>(std::move(read));
+    Table table = std::get<Table>(std::move(read));
     double radius = 0.0;
-    std::string radiusText;
-    for (const TableRow& row : rows) {
-        if (row.entry.radius > radius) {
-            radius = row.entry.radius;
-            radiusText = row.radiusText;
-        }
+    for (const TableEntry& row : table.rows) {
+        radius = std::fmax(radius, row.radius);
     }
     if (!(radius > 0.0)) {
         return 0;
     }
-    auto ordered = orderTable(std::move(rows), radius);
-    if (!std::holds_alternative<std::vector<TableRow>>(ordered)) {
-        return 0;
-    }
-    rows = std::get<std::vector<TableRow>>(std::move(ordered));
-    std::vector<TableEntry> entries;
+    const std::vector<TableEntry> typed = table.rows.size() <= 20 ? table.rows : std::vector<TableEntry>{};
+    const OrderedTable ordered = orderTable(std::move(table));
     double densest = 0.0;
-    for (const TableRow& row : rows) {
-        entries.push_back(row.entry);
-        densest = std::fmax(densest, row.entry.density);
+    for (const TableEntry& row : ordered.rows) {
+        densest = std::fmax(densest, row.density);
     }
-    const LayeredBody body(entries, radius, kEditionsGravConstant);
+    const LayeredBody body(ordered.rows, radius, kEditionsGravConstant);
     const Summary summary = body.summary();
     const std::vector<double> points = {0.0, radius * 0.5, radius, radius * 2.0};
     for (double r : points) {
@@ -59,9 +49,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "a body in range gave a value that is not a number\n");
         std::abort();
     }
-    if (rows.size() <= 20) {
-        runEdition(12, radiusText, rows, points);
-        runEdition(20, radiusText, rows, points);
+    if (!typed.empty()) {
+        runEdition(12, radius, typed, points);
+        runEdition(20, radius, typed, points);
     }
     return 0;
 }
