@@ -264,7 +264,7 @@ public:
 
     const layered::Summary& summary() const { return summary_; }
     double gravConstant() const { return gravConstant_; }
-    double meanDensity() const { return summary_.mass / summary_.volume; }
+    double meanDensity() const { return summary_.meanDensity; }
 
     // pondera's JSON keys in its order; the key strings made once.
     py::dict summaryDict() const {
@@ -280,7 +280,7 @@ public:
         }();
         const double values[] = {summary_.radius,           summary_.volume,          summary_.mass,
                                  summary_.surfaceGravity,   summary_.potentialEnergy, summary_.centralPressure,
-                                 summary_.momentOfInertiaFactor, meanDensity()};
+                                 summary_.momentOfInertiaFactor, summary_.meanDensity};
         py::dict d;
         for (std::size_t i = 0; i < std::size(values); ++i) {
             d[keys[i]] = jsonValue(values[i]);
