@@ -262,6 +262,24 @@ public:
         return {valueOr(makeBody({std::move(ordered.rows), outer, std::nullopt}, g)), g};
     }
 
+    static Body fromLayers(py::handle tops, py::handle coefficients, py::handle scale, py::handle gravConstant) {
+        const Doubles topValues = toColumn(tops, "tops");
+        if (PyUnicode_Check(coefficients.ptr()) || !py::isinstance<py::iterable>(coefficients)) {
+            raiseType(fmt::format("coefficients: must be a sequence of sequences of numbers, not {}",
+                                  typeName(coefficients)));
+        }
+        std::vector<std::vector<double>> polynomials;
+        for (py::handle layer : py::reinterpret_borrow<py::iterable>(coefficients)) {
+            const std::string name = fmt::format("coefficients[{}]", polynomials.size());
+            const Doubles values = toColumn(layer, name.c_str());
+            polynomials.emplace_back(values.data(), values.data() + values.size());
+        }
+        std::optional<double> scaleValue = optionalNumber(scale, "scale");
+        const double g = toNumber(gravConstant, "G");
+        const auto layers = valueOr(checkLayers(spanOf(topValues), std::move(polynomials), scaleValue));
+        return {valueOr(makeBody(layers, *scaleValue, g)), g};
+    }
+
     const layered::Summary& summary() const { return summary_; }
     double gravConstant() const { return gravConstant_; }
     double meanDensity() const { return summary_.meanDensity; }
@@ -500,15 +518,15 @@ OSError when the file cannot be read.)")
             "model", [](py::handle, py::handle) -> Body { notYet("Body.model: the built-in models are not in this build yet"); },
             py::arg("name"), py::kw_only(), py::arg("G") = defaultG,
             R"(A built-in model by name, such as "prem".)")
-        .def_static(
-            "from_layers",
-            [](py::handle, py::handle, py::handle, py::handle) -> Body {
-                notYet("Body.from_layers: polynomial layers are not in this build yet");
-            },
+        .def_static("from_layers", &Body::fromLayers,
             py::arg("tops"), py::arg("coefficients"), py::arg("scale") = py::none(), py::kw_only(),
             py::arg("G") = defaultG,
-            R"(A body of polynomial layers: layer i reaches from tops[i-1] (0 for the first) to tops[i], its
-density sum(coefficients[i][k] * x**k) with x = r / scale (scale default: the outer radius), SI.)")
+            R"(A body of polynomial layers: layer i reaches from tops[i-1] (0 for the first) to tops[i] m, its
+density sum(coefficients[i][k] * x**k) kg/m^3 with x = r / scale (scale default: the outer radius,
+tops[-1]); degree 16 at most. Every integral is exact for the polynomials.
+
+ValueError for tops that do not rise, a coefficient not finite, or a density below 0 on its layer
+(checked at its ends and 63 points between); TypeError for what is not numbers.)")
         .def_property_readonly("radius", [](const Body& b) { return b.summary().radius; }, "Outside radius R, m")
         .def_property_readonly("volume", [](const Body& b) { return b.summary().volume; }, "Volume, m^3")
         .def_property_readonly("mass", [](const Body& b) { return b.summary().mass; }, "Mass, kg")

@@ -79,11 +79,66 @@ OrderedTable orderTable(CheckedTable table) {
     return result;
 }
 
-std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& table, double gravConstant) {
-    if (auto message = checkPositive("G", gravConstant)) {
-        return *message;
+std::variant<std::vector<layered::PolynomialLayer>, TableProblem> checkLayers(
+    std::span<const double> tops, std::vector<std::vector<double>> coefficients, std::optional<double>& scale) {
+    if (tops.size() != coefficients.size()) {
+        return TableProblem{nullptr, 0,
+                            fmt::format("tops and coefficients differ in length: {} and {}", tops.size(),
+                                        coefficients.size())};
     }
-    layered::LayeredBody body(table.entries, table.radius, gravConstant);
+    if (tops.empty()) {
+        return TableProblem{nullptr, 0, "no layers"};
+    }
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        if (!std::isfinite(tops[i]) || !(tops[i] > 0.0)) {
+            return TableProblem{"tops", i, fmt::format("must be a positive number, not {}", shown(tops[i]))};
+        }
+        if (i > 0 && !(tops[i] > tops[i - 1])) {
+            return TableProblem{"tops", i, fmt::format("the tops must rise: {} after {}", shown(tops[i]),
+                                                       shown(tops[i - 1]))};
+        }
+    }
+    if (!scale) {
+        scale = tops.back();
+    }
+    if (auto message = checkPositive("scale", *scale)) {
+        return TableProblem{nullptr, 0, *message};
+    }
+    std::vector<layered::PolynomialLayer> layers;
+    for (std::size_t i = 0; i < tops.size(); ++i) {
+        std::vector<double>& c = coefficients[i];
+        while (c.size() > 1 && c.back() == 0.0) {
+            c.pop_back();
+        }
+        if (c.empty()) {
+            return TableProblem{"coefficients", i, "no coefficients"};
+        }
+        if (c.size() > layered::kMaxDegree + 1) {
+            return TableProblem{"coefficients", i, fmt::format("degree {}; at most {}", c.size() - 1, layered::kMaxDegree)};
+        }
+        for (double value : c) {
+            if (!std::isfinite(value)) {
+                return TableProblem{"coefficients", i, fmt::format("not a number: '{}'", shown(value))};
+            }
+        }
+        const double inner = i == 0 ? 0.0 : tops[i - 1];
+        constexpr int kSamples = 64;
+        for (int k = 0; k <= kSamples; ++k) {
+            const double r = k == kSamples ? tops[i] : inner + (tops[i] - inner) * (k / double(kSamples));
+            const double density = layered::polynomialAt(c, r / *scale);
+            if (!std::isfinite(density) || density < 0.0) {
+                return TableProblem{"coefficients", i,
+                                    fmt::format("negative density: {} at r = {}", shown(density), shown(r))};
+            }
+        }
+        layers.push_back({tops[i], std::move(c)});
+    }
+    return layers;
+}
+
+namespace {
+
+std::variant<layered::LayeredBody, std::string> checked(layered::LayeredBody body) {
     const layered::Summary summary = body.summary();
     for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
         if (!std::isfinite(value)) {
@@ -91,6 +146,23 @@ std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& tab
         }
     }
     return body;
+}
+
+}  // namespace
+
+std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& table, double gravConstant) {
+    if (auto message = checkPositive("G", gravConstant)) {
+        return *message;
+    }
+    return checked(layered::LayeredBody(table.entries, table.radius, gravConstant));
+}
+
+std::variant<layered::LayeredBody, std::string> makeBody(std::span<const layered::PolynomialLayer> layers,
+                                                         double scale, double gravConstant) {
+    if (auto message = checkPositive("G", gravConstant)) {
+        return *message;
+    }
+    return checked(layered::LayeredBody(layers, scale, gravConstant));
 }
 
 }  // namespace pondera::python

@@ -39,6 +39,12 @@ struct OrderedTable {
 
 OrderedTable orderTable(CheckedTable table);
 
+// Polynomial layers from the centre out: tops rising, finite and positive, each density polynomial
+// of degree kMaxDegree at most, with finite coefficients, and 0 or more at its layer's ends and at
+// 63 points between; `scale` (default the outer top) positive.
+std::variant<std::vector<layered::PolynomialLayer>, TableProblem> checkLayers(
+    std::span<const double> tops, std::vector<std::vector<double>> coefficients, std::optional<double>& scale);
+
 // A value as pondera shows a number: the shortest text that reads back the same.
 std::string shown(double value);
 
@@ -47,5 +53,7 @@ std::optional<std::string> checkPositive(const char* name, double value);
 
 // The exact body, or the message when its quantities leave the range of a double.
 std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& table, double gravConstant);
+std::variant<layered::LayeredBody, std::string> makeBody(std::span<const layered::PolynomialLayer> layers,
+                                                         double scale, double gravConstant);
 
 }  // namespace pondera::python

@@ -79,6 +79,22 @@ def test_tables_in_any_order_make_one_body():
     assert pondera.edition20(r[::-1], d[::-1], 6.371e6).mass == pondera.edition20(r, d, 6.371e6).mass
 
 
+def test_linear_layers_are_the_table_of_their_ends():
+    layers = pondera.Body.from_layers([3.48e6, 6.371e6], [[13000, -3100 * 6.371e6 / 3.48e6], [7200, -3900]])
+    table = pondera.Body.from_table([0, 3.48e6, 3.48e6, 6.371e6], [13000, 9900, 7200 - 3900 * 3.48e6 / 6.371e6, 3300])
+    for key, value in table.summary().items():
+        assert layers.summary()[key] == pytest.approx(value, rel=1e-13), key
+    assert layers.gravity(RADII) == pytest.approx(table.gravity(RADII), rel=1e-13)
+
+
+def test_a_uniform_layer_has_the_closed_forms():
+    body = pondera.Body.from_layers([6.371e6], [[5519.0]], G=pondera.CODATA_G)
+    mass = 4 / 3 * math.pi * 6.371e6**3 * 5519
+    assert body.mass == pytest.approx(mass, rel=1e-15)
+    assert body.central_pressure == pytest.approx(2 / 3 * math.pi * pondera.CODATA_G * 5519**2 * 6.371e6**2, rel=1e-14)
+    assert body.moment_of_inertia_factor == pytest.approx(0.4, rel=1e-15)
+
+
 nan, inf = math.nan, math.inf
 BAD = [
     # what is called, the exception, its message
@@ -119,6 +135,15 @@ BAD = [
     (lambda: pondera.Body.model("prem") if not hasattr(pondera, "MODELS") else pondera.Body.model("no such"),
      (NotImplementedError, ValueError), ""),
     (lambda: pondera.Body.from_file(12.5), TypeError, ""),
+    (lambda: pondera.Body.from_layers([2, 1], [[1], [1]]), ValueError, "tops[1]: the tops must rise: 1 after 2"),
+    (lambda: pondera.Body.from_layers([1, 2], [[1]]), ValueError, "tops and coefficients differ in length: 2 and 1"),
+    (lambda: pondera.Body.from_layers([0], [[1]]), ValueError, "tops[0]: must be a positive number, not 0"),
+    (lambda: pondera.Body.from_layers([1], [[1, -5]]), ValueError, "coefficients[0]: negative density: -0.015625"),
+    (lambda: pondera.Body.from_layers([1], [[1, nan]]), ValueError, "coefficients[0]: not a number: 'nan'"),
+    (lambda: pondera.Body.from_layers([1], [[1] * 18]), ValueError, "coefficients[0]: degree 17; at most 16"),
+    (lambda: pondera.Body.from_layers([1], [[1]], scale=-1), ValueError, "scale: must be a positive number, not -1"),
+    (lambda: pondera.Body.from_layers([1], "ab"), TypeError, "coefficients: must be a sequence of sequences"),
+    (lambda: pondera.Body.from_layers([1], [["a"]]), TypeError, "coefficients[0]: must be a number or an array"),
 ]
 
 
