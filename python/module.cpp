@@ -46,8 +46,31 @@ T valueOr(std::variant<T, Problem> result) {
     return std::get<T>(std::move(result));
 }
 
-// Kept for the life of the process: released at exit, they would outlive the interpreter.
+// What the calls need of numpy and the summary's keys, made once at import: a function-local static
+// made on first use would hold its guard across Python code that lets another thread run, and
+// deadlock with it. Kept for the life of the process, as released at exit they would outlive the
+// interpreter.
+struct Handles {
+    py::handle integer;
+    py::handle floating;
+    py::handle asarray;
+    std::array<py::handle, 9> summaryKeys;
+};
+Handles handles;
+
 py::handle numpyAttr(const char* name) { return py::object(py::module_::import("numpy").attr(name)).release(); }
+
+void makeHandles() {
+    handles.integer = numpyAttr("integer");
+    handles.floating = numpyAttr("floating");
+    handles.asarray = numpyAttr("asarray");
+    const char* keys[] = {"radius",           "volume",           "mass",
+                          "surface_gravity",  "potential_energy", "central_pressure",
+                          "moment_of_inertia_factor", "mean_density", "gravitational_constant"};
+    for (std::size_t i = 0; i < handles.summaryKeys.size(); ++i) {
+        handles.summaryKeys[i] = py::str(keys[i]).release();
+    }
+}
 
 // What an array of a dtype kind that is not real numbers holds, for the message.
 std::string holding(const py::array& array) {
@@ -69,9 +92,7 @@ bool isPlainNumber(py::handle value) {
     if (PyFloat_Check(value.ptr()) || PyLong_Check(value.ptr())) {
         return true;
     }
-    static const py::handle integer = numpyAttr("integer");
-    static const py::handle floating = numpyAttr("floating");
-    return py::isinstance(value, integer) || py::isinstance(value, floating);
+    return py::isinstance(value, handles.integer) || py::isinstance(value, handles.floating);
 }
 
 // Any array-like of real numbers as contiguous doubles of the same shape; TypeError for strings,
@@ -86,10 +107,9 @@ Doubles toDoubles(py::handle value, const char* name) {
     if (PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) || value.is_none()) {
         return wrongType(typeName(value));
     }
-    static const py::handle asarray = numpyAttr("asarray");
     py::array array;
     try {
-        array = asarray(value);
+        array = handles.asarray(value);
     } catch (py::error_already_set&) {
         return wrongType(typeName(value));  // ragged nesting and objects numpy cannot hold
     }
@@ -169,6 +189,21 @@ std::string indexText(std::size_t flat, const Doubles& array) {
     return fmt::format("[{}]", fmt::join(index, ", "));
 }
 
+// Work in C++ shorter than a few tens of microseconds keeps the interpreter lock: releasing it
+// hands it to a waiting thread and costs more than the work (many threads then run slower than
+// one). Longer work runs without it, so that threads compute at once.
+constexpr std::size_t kUnlockedRows = 200;    // a body's table or layers
+constexpr std::size_t kUnlockedPoints = 200;  // an array's radii
+
+template <class F>
+auto unlocked(std::size_t size, F build) {
+    if (size < kUnlockedRows) {
+        return build();
+    }
+    py::gil_scoped_release released;
+    return build();
+}
+
 // f(r) for a float or an array of radii, each finite and 0 or more; the array computed without
 // the interpreter lock. A float in gives a float out, an array one of the same shape.
 template <class F>
@@ -186,8 +221,7 @@ py::object pointwise(py::handle radii, const char* name, F f) {
     const double* from = in.data();
     double* to = out.mutable_data();
     std::size_t bad = n;
-    {
-        py::gil_scoped_release unlocked;
+    const auto compute = [&] {
         for (std::size_t i = 0; i < n; ++i) {
             if (!isRadius(from[i])) {
                 bad = i;
@@ -195,6 +229,12 @@ py::object pointwise(py::handle radii, const char* name, F f) {
             }
             to[i] = f(from[i]);
         }
+    };
+    if (n < kUnlockedPoints) {
+        compute();
+    } else {
+        py::gil_scoped_release unlocked;
+        compute();
     }
     if (bad < n) {
         raiseValue(badRadius((name + indexText(bad, in)).c_str(), from[bad]));
@@ -228,7 +268,7 @@ public:
         if (table.warning) {
             warn(table.warning->text());
         }
-        return {valueOr(makeBody(table, g)), g};
+        return {valueOr(unlocked(table.entries.size(), [&] { return makeBody(table, g); })), g};
     }
 
     // A file as pondera reads it, its messages naming the file and line.
@@ -259,7 +299,8 @@ public:
         if (ordered.warning) {
             warn(fileMessage(name, ordered.warning->line, ordered.warning->message));
         }
-        return {valueOr(makeBody({std::move(ordered.rows), outer, std::nullopt}, g)), g};
+        const OrderedTable checked{std::move(ordered.rows), outer, std::nullopt};
+        return {valueOr(unlocked(checked.entries.size(), [&] { return makeBody(checked, g); })), g};
     }
 
     static Body fromLayers(py::handle tops, py::handle coefficients, py::handle scale, py::handle gravConstant) {
@@ -277,7 +318,7 @@ public:
         std::optional<double> scaleValue = optionalNumber(scale, "scale");
         const double g = toNumber(gravConstant, "G");
         const auto layers = valueOr(checkLayers(spanOf(topValues), std::move(polynomials), scaleValue));
-        return {valueOr(makeBody(layers, *scaleValue, g)), g};
+        return {valueOr(unlocked(16 * layers.size(), [&] { return makeBody(layers, *scaleValue, g); })), g};
     }
 
     const layered::Summary& summary() const { return summary_; }
@@ -286,16 +327,7 @@ public:
 
     // pondera's JSON keys in its order; the key strings made once.
     py::dict summaryDict() const {
-        static const std::array<py::handle, 9> keys = [] {
-            std::array<py::handle, 9> made;
-            const char* names[] = {"radius", "volume", "mass", "surface_gravity", "potential_energy",
-                                   "central_pressure", "moment_of_inertia_factor", "mean_density",
-                                   "gravitational_constant"};
-            for (std::size_t i = 0; i < made.size(); ++i) {
-                made[i] = py::str(names[i]).release();
-            }
-            return made;
-        }();
+        const auto& keys = handles.summaryKeys;
         const double values[] = {summary_.radius,           summary_.volume,          summary_.mass,
                                  summary_.surfaceGravity,   summary_.potentialEnergy, summary_.centralPressure,
                                  summary_.momentOfInertiaFactor, summary_.meanDensity};
@@ -460,6 +492,7 @@ two editions of the console calculators (1.2 and 2.0) compute for the same table
 
 SI units throughout: metres, kg/m^3, kg, m/s^2, J, Pa.)";
 
+    makeHandles();
     m.attr("G") = layered::kEditionsGravConstant;
     m.attr("CODATA_G") = layered::kCodataGravConstant;
     const py::object defaultG = py::float_(layered::kEditionsGravConstant);

@@ -4,6 +4,8 @@ import concurrent.futures
 import math
 import pathlib
 import re
+import subprocess
+import sys
 
 import numpy as np
 import pytest
@@ -195,6 +197,19 @@ def test_threads_compute_at_once_and_agree():
         editions = list(pool.map(lambda _: pondera.edition12([0], [5519], 6.371e6).gravity([1e6, 2e6]), range(8)))
     assert all((r == expected).all() for r in results)
     assert all((e == editions[0]).all() for e in editions)
+
+
+def test_threads_may_make_the_first_calls_at_once():
+    # A fresh interpreter: nothing of the module has been called before the threads start.
+    script = """
+import concurrent.futures, pondera
+def work(i):
+    body = pondera.Body.from_table([0, 1e6 + i, 1e6 + i, 6e6], [1e4, 1e4, 4e3, 4e3])
+    return body.gravity([1.0, 2e6]).sum() + body.summary()["mass"] + pondera.edition20([0], [5e3], 6e6).mass
+with concurrent.futures.ThreadPoolExecutor(16) as pool:
+    assert len(list(pool.map(work, range(20000)))) == 20000
+"""
+    subprocess.run([sys.executable, "-c", script], check=True, timeout=120)
 
 
 def public(names):
