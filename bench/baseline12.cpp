@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "model/body_model.hpp"
+#include "numeric/density.hpp"
 #include "numeric/quadrature.hpp"
 #include "physics/field_row12.hpp"
 
@@ -17,19 +18,7 @@ int entries;
 constexpr double kG = pondera::kEditionGravConstant;
 constexpr double kPi = 3.141592653589793;
 
-double rho(double r) {
-    if (entries <= 1 || r <= radii[0]) {
-        return densities[0];
-    }
-    if (r >= radii[entries - 1]) {
-        return densities[entries - 1];
-    }
-    int i = 1;
-    while (!(radii[i - 1] <= r && r <= radii[i])) {
-        ++i;
-    }
-    return densities[i - 1] + ((densities[i] - densities[i - 1]) * (r - radii[i - 1])) / (radii[i] - radii[i - 1]);
-}
+double rho(double r) { return pondera::densityFromTable(radii, densities, entries, r); }
 
 double field(double x, double y) {
     const double q = std::sqrt(x * x + y * y);

@@ -32,14 +32,24 @@ std::optional<double> twiceRounded(const std::string& text) {
     return result;
 }
 
+// A digit, then `zeros` zeros, then the last digit if any: 10...0 and 10...01.
+std::string digits(char first, std::size_t zeros, const char* last) {
+    std::string text(1, first);
+    text.append(zeros, '0');
+    text.append(last);
+    return text;
+}
+
 std::vector<std::string> mantissas() {
+    const std::string ascending = "123456789012345678";
+    const std::string nearTwoToThe53 = "900719925474099317";
     std::vector<std::string> all;
-    for (int length = 1; length <= 18; ++length) {
-        all.push_back(std::string(static_cast<std::size_t>(length), '9'));
-        all.push_back("1" + std::string(static_cast<std::size_t>(length - 1), '0'));
-        all.push_back(length > 1 ? "1" + std::string(static_cast<std::size_t>(length - 2), '0') + "1" : "3");
-        all.push_back(std::string("123456789012345678").substr(0, static_cast<std::size_t>(length)));
-        all.push_back(std::string("900719925474099317").substr(0, static_cast<std::size_t>(length)));
+    for (std::size_t length = 1; length <= 18; ++length) {
+        all.emplace_back(length, '9');
+        all.push_back(digits('1', length - 1, ""));
+        all.push_back(length > 1 ? digits('1', length - 2, "1") : "3");
+        all.push_back(ascending.substr(0, length));
+        all.push_back(nearTwoToThe53.substr(0, length));
     }
     return all;
 }
@@ -57,7 +67,8 @@ TEST(ConvertNumber, RoundsTwiceAsMpfrDoesAtEveryPathBoundary) {
     }
     for (const std::string& mantissa : mantissas()) {
         for (const int power : powers) {
-            const std::string text = mantissa + "e" + std::to_string(power);
+            std::string text = mantissa;
+            text.append("e").append(std::to_string(power));
             const std::optional<double> converted = convertNumber(text);
             const std::optional<double> expected = twiceRounded(text);
             ASSERT_EQ(converted.has_value(), expected.has_value()) << text;

@@ -1,5 +1,5 @@
 #pragma once
-// The working record of a run: the fields both editions share. Each edition's record adds its own
+// The body model of a run: the fields both editions share. Each edition's body model adds its own
 // selectors and results (body_model_12.hpp, body_model_20.hpp).
 #include <array>
 #include <cstdint>
@@ -22,7 +22,7 @@ struct BodyModelCommon {
     std::array<std::int16_t, kTableSize> entryOrder{};
 };
 
-// The one record of a run, of the program's own edition: every routine reaches it by name.
+// The one body model of a run, of the program's own edition: every routine reaches it by name.
 template <class Model>
 inline Model bodyModel{};
 

@@ -28,7 +28,7 @@ struct FieldRow {
 };
 
 // An ordered table of 2 to 20 entries, laid out so that one load brings all that a point needs of
-// its interval. Built afresh for each acceleration, from the record as it then stands.
+// its interval. Built afresh for each acceleration, from the body model as it then stands.
 struct ProfileTable {
     const double* radius;
     const double* density;
