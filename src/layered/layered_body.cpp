@@ -54,6 +54,8 @@ private:
 LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius, double gravConstant)
     : bodyRadius_(bodyRadius), gravConstant_(gravConstant) {
     // Layers from the centre to the surface; a repeated radius starts no layer of zero width.
+    layers_.reserve(entries.size() + 1);  // exactly: a table of millions of rows has no room to spare
+    massBelow_.reserve(entries.size() + 1);
     if (entries.front().radius > 0.0) {
         layers_.push_back({0.0, entries.front().radius, entries.front().density, entries.front().density});
     }
