@@ -205,8 +205,8 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
 // Radii in units of 2^lengthExponent_, with R from 1 to 2, and densities in units of
 // 2^densityExponent_, the densest from 1 to 2: powers of two, so that scaling loses nothing.
 void LayeredBody::scaleTo(double bodyRadius, double densest) {
-    lengthExponent_ = std::ilogb(bodyRadius);
-    densityExponent_ = densest > 0.0 ? std::ilogb(densest) : 0;
+    lengthExponent_ = std::isfinite(bodyRadius) && bodyRadius > 0.0 ? std::ilogb(bodyRadius) : 0;
+    densityExponent_ = std::isfinite(densest) && densest > 0.0 ? std::ilogb(densest) : 0;
 }
 
 // A layer's ends, its densities there, the mass inside it, and its polynomial in x = r / scale

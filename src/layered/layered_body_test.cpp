@@ -2,6 +2,7 @@
 // of each layer's monomials (1/r and log terms included), whose cancellations that precision
 // absorbs, rather than the positive-term rules the product uses.
 #include "layered/layered_body.hpp"
+#include "layered/model_file.hpp"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
@@ -416,6 +417,58 @@ TEST(LayeredBody, DensityAtARepeatedFirstOrLastRadiusIsTheEditionsProfiles) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LayeredBody(c.table, c.radius, kEditionsGravConstant).at(c.at).density, c.density) << c.at;
+    }
+}
+
+Model readModelText(std::string_view text, InputFormat format) {
+    LineReader in(text);
+    auto read = format == InputFormat::json ? parseJsonModel(text) : readModel(in, format);
+    EXPECT_TRUE(std::holds_alternative<Model>(read)) << text;
+    return std::holds_alternative<Model>(read) ? std::get<Model>(std::move(read)) : Model{};
+}
+
+void expectModelFileMatchesOracle(const Model& model) {
+    if (model.rows.empty()) {
+        expectModelMatchesOracle(model.layers, model.scale);
+    } else {
+        expectMatchesOracle(model.rows, model.radius);
+    }
+}
+
+TEST(LayeredBody, ModelFilesAgreeWithTheOracle) {
+    const Model prem = readModelText(builtinModels()[0].json, InputFormat::json);
+    const std::vector<PolynomialLayer> published = referenceEarth();
+    ASSERT_EQ(prem.layers.size(), published.size());
+    for (std::size_t i = 0; i < published.size(); ++i) {
+        EXPECT_EQ(prem.layers[i].top, published[i].top);
+        EXPECT_EQ(prem.layers[i].density, published[i].density);
+    }
+    EXPECT_EQ(prem.scale, kEarthRadius);
+    const struct {
+        const char* name;
+        const char* text;
+        InputFormat format;
+    } cases[] = {
+        {"the built-in reference Earth", builtinModels()[0].json.data(), InputFormat::json},
+        {"polynomial layers in JSON",
+         R"({"radius": 6371000, "scale": 6371000, "layers": [
+              {"top": 1221500, "density": [13088.5, 0, -8838.1, 0, 0, 0, 0, 0, 120]},
+              {"top": 3480000, "density": [12581.5, -1263.8, -3642.6, -5528.1]},
+              {"top": 6371000, "density": [4500, -1000]}]})",
+         InputFormat::json},
+        {"a named-discontinuity file",
+         "0 5.8 3.2 2.6 1456 600\n20 5.8 3.2 2.6\nmantle\n20 8.1 4.5 3.38\n670 10.2 5.6 3.99\n670 10.7 5.9 4.38\n"
+         "2891 13.7 7.3 5.57\nouter-core\n2891 8.06 0 9.9\n5150 10.4 0 12.2\ninner-core\n5150 11.0 3.5 12.8\n"
+         "6371 11.3 3.7 13.1\n",
+         InputFormat::discontinuity},
+        {"CSV with a header",
+         "radius_km,vp_km_s,density (g/cm3)\n0,11.3,13.1\n1221.5,11.0,12.76\n1221.5,10.4,12.17\n3480,8.06,9.9\n"
+         "3480,13.7,5.57\n5701,10.7,4.38\n5701,10.2,3.99\n6371,5.8,2.6\n",
+         InputFormat::csv},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectModelFileMatchesOracle(readModelText(c.text, c.format));
     }
 }
 
