@@ -37,7 +37,7 @@ std::vector<EditionEntry> layeredEarth() {
     return entries;
 }
 
-constexpr double kGravityScale = 6.6372e-11 / 6.6723e-11;
+constexpr double kGravityScale = kEditionGravConstant / 6.6723e-11;
 constexpr double kPremMass = 5.973e24;
 constexpr double kPremSurfaceAccel = 9.82 * kGravityScale;
 constexpr double kPremCentralPressure = 3.640e11 * kGravityScale;

@@ -230,3 +230,23 @@ TEST(FailureReport, OwesALineEndOnlyAfterACompleteRecord) {
 
 }  // namespace
 }  // namespace pondera
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+namespace pondera {
+namespace {
+
+// The C runtime opens the standard handles in text mode; the console must have switched all three
+// to binary before its first byte (the previous mode _setmode returns is binary then).
+TEST(ConsoleIo, StandardHandlesAreBinaryOnWindows) {
+    consoleIo();
+    for (int handle = 0; handle < 3; ++handle) {
+        EXPECT_EQ(_setmode(handle, _O_BINARY), _O_BINARY) << "handle " << handle;
+    }
+}
+
+}  // namespace
+}  // namespace pondera
+#endif

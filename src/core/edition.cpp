@@ -85,29 +85,9 @@ void compute(const QuantityOperations& operations, double radius, std::span<cons
     }
 }
 
-std::mutex recordInUse;
+std::mutex bodyModelInUse;
 
 }  // namespace
-
-std::string_view stageName(Stage stage) {
-    switch (stage) {
-    case Stage::volume:
-        return "volume";
-    case Stage::mass:
-        return "mass";
-    case Stage::surfaceAccel:
-        return "surface_gravity";
-    case Stage::potentialEnergy:
-        return "potential_energy";
-    case Stage::centralPressure:
-        return "central_pressure";
-    case Stage::query:
-        return "query";
-    }
-    return {};
-}
-
-std::string EditionFailure::report() const { return std::string(FailureReport(kind).text()); }
 
 EditionRun runEdition(Edition edition, double radius, std::span<const EditionEntry> entries,
                       std::span<const double> queries) {
@@ -121,7 +101,7 @@ EditionRun runEdition(Edition edition, double radius, std::span<const EditionEnt
         run.refusal = Refusal::tooManyEntries;
         return run;
     }
-    const std::lock_guard lock(recordInUse);
+    const std::lock_guard lock(bodyModelInUse);
     if (edition == Edition::v12) {
         compute<BodyModel12>(kEdition12, radius, entries, queries, run);
     } else {

@@ -1,5 +1,5 @@
 #pragma once
-// Entering a density table into the record: each (r, D) pair checked against the body radius and
+// Entering a density table into the body model: each (r, D) pair checked against the body radius and
 // stored in the order typed, then the table put in ascending order of radius with its densities.
 // The dialogue's table stage and every other front end enter a table through these alone.
 #include <cstdint>

@@ -74,7 +74,7 @@ private:
         }
     }
 
-    // The editions share one record and one thread: one watch serves every computation.
+    // The editions share one body model and one thread: one watch serves every computation.
     static inline std::optional<FailureKind> firstFailure_;
 
     double value_ = 0.0;

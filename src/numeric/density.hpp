@@ -29,7 +29,7 @@ Real densityFromTable(const double* radius, const double* density, int n, Real r
     return lowDensity + ((Real(density[i]) - lowDensity) * (r - lowRadius)) / (Real(radius[i]) - lowRadius);
 }
 
-// The density at r of the program's one record.
+// The density at r of the program's one body model.
 template <class Model, class Real>
 Real densityAt(Real r) {
     const Model& model = bodyModel<Model>;

@@ -67,9 +67,7 @@ struct Integrands {
         if (fabs(d) < Real(1e-15) || l < Real(1e-15)) {
             return Real(0.0);
         }
-        const Real c = d / l;
-        const Real w = (Real(model.pi) * y) * Real(2.0);
-        return (((densityAt<BodyModel12>(q) * Real(model.gravConstant)) * c) * w) / l2;
+        return ringPull(densityAt<BodyModel12>(q) * Real(model.gravConstant), d, y, l2, l, Real(model.pi));
     }
 
     // fieldIntegrand at (x, kGaussNode[j] * k + lo) for a whole row, run over the row by one

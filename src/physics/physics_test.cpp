@@ -24,7 +24,7 @@ namespace {
 
 constexpr double kRadius = 6.371e6;
 constexpr double kDensity = 5519;
-constexpr double kG = 6.6372e-11;
+constexpr double kG = kEditionGravConstant;
 constexpr double kPi = 3.141592653589793;
 
 template <class Model>
@@ -234,7 +234,7 @@ TEST(RowKernels, GiveTheSameBitsOnEveryProcessor) {
             }
         }
         std::sort(radius.begin(), radius.end());
-        const FieldRow row{x, uniform(-2 * bodyRadius, 2 * bodyRadius), k, 0.0, 6.6372e-11, 3.141592653589793};
+        const FieldRow row{x, uniform(-2 * bodyRadius, 2 * bodyRadius), k, 0.0, kEditionGravConstant, 3.141592653589793};
         const ProfileTable table = profileTable(radius.data(), density.data(), n);
         alignas(32) double values[pondera::kGaussPoints];
         rowKernels().layeredField(row, table, values);

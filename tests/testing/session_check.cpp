@@ -116,15 +116,17 @@ std::string checkSession(const std::string& output, int status) {
     return "the session did not end (status " + std::to_string(status) + ")";
 }
 
-SessionResult runSession(int edition, const std::string& input) {
-    if (edition == 12) {
+const char* editionName(Edition edition) { return edition == Edition::v12 ? "1.2" : "2.0"; }
+
+SessionResult runSession(Edition edition, const std::string& input) {
+    if (edition == Edition::v12) {
         resetDialogue12();
     } else {
         resetDialogue20();
     }
     ConsoleCapture capture(input);
     const int status = runToEnd([edition] {
-        if (edition == 12) {
+        if (edition == Edition::v12) {
             runDialogue12();
         } else {
             runDialogue20();
