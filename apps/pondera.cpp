@@ -13,6 +13,7 @@
 
 #include "layered/editions.hpp"
 #include "layered/layered_body.hpp"
+#include "layered/model_file.hpp"
 #include "layered/output.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
@@ -26,6 +27,15 @@ constexpr long kProfileLimit = 10'000'000;
 constexpr auto kEditionRows = static_cast<std::size_t>(pondera::kTableSize);  // the most rows the editions take
 constexpr std::size_t kPointBlock = 4096;  // points computed and written together
 
+// What the input is and its units: a built-in model, a format forced, a table's units.
+struct ModelOptions {
+    std::optional<std::string> builtin;  // --model NAME or list
+    std::optional<InputFormat> format;   // --input-format; by default told from the content
+    double lengthFactor = 1.0;           // --length-unit km: 1000
+    double densityFactor = 1.0;          // --density-unit g/cm3: 1000
+    bool unitsGiven = false;
+};
+
 struct Options {
     std::string table = "-";
     std::optional<double> radius;
@@ -36,6 +46,7 @@ struct Options {
     bool compare = false;
     Format format = Format::text;
     Units units = Units::si;
+    ModelOptions model;
 };
 
 // ---- The command line ----------------------------------------------------------------------
@@ -87,6 +98,53 @@ std::string countProblem(const std::string& text) {
     return {};
 }
 
+// --model, --input-format, --length-unit, --density-unit as typed.
+struct ModelTexts {
+    std::optional<std::string> builtin;
+    std::optional<std::string> format;
+    std::string lengthUnit = "m";
+    std::string densityUnit = "kg/m3";
+};
+
+std::vector<std::string> builtinNames() {
+    std::vector<std::string> names = {"list"};
+    for (const BuiltinModel& model : builtinModels()) {
+        names.emplace_back(model.name);
+    }
+    return names;
+}
+
+ModelTexts addModelOptions(CLI::App& app) {
+    ModelTexts texts;
+    app.add_option("--model", texts.builtin, "a model built in, in place of TABLE; 'list' names them")
+        ->option_text("NAME|list")
+        ->check(CLI::IsMember(builtinNames()));
+    app.add_option("--input-format", texts.format,
+                   "the input's format (default: told from its content): a two-column table, CSV with a header, "
+                   "a named-discontinuity file (depth vp vs rho), a JSON model")
+        ->option_text("table|csv|nd|json")
+        ->check(CLI::IsMember({"table", "csv", "nd", "json"}));
+    app.add_option("--length-unit", texts.lengthUnit, "of a two-column table's radii and of -R (default m)")
+        ->option_text("m|km")
+        ->check(CLI::IsMember({"m", "km"}));
+    app.add_option("--density-unit", texts.densityUnit, "of a two-column table's densities (default kg/m3)")
+        ->option_text("kg/m3|g/cm3")
+        ->check(CLI::IsMember({"kg/m3", "g/cm3"}));
+    return texts;
+}
+
+ModelOptions modelOptionsOf(const ModelTexts& texts) {
+    ModelOptions options;
+    options.builtin = texts.builtin;
+    if (texts.format) {
+        options.format = inputFormatNamed(*texts.format);
+    }
+    options.lengthFactor = texts.lengthUnit == "km" ? 1e3 : 1.0;
+    options.densityFactor = texts.densityUnit == "g/cm3" ? 1e3 : 1.0;
+    options.unitsGiven = texts.lengthUnit != "m" || texts.densityUnit != "kg/m3";
+    return options;
+}
+
 // A usage error on one line, as every message of pondera: "pondera: ...".
 int usageError(const CLI::ParseError& error) {
     std::string message = error.what();
@@ -135,6 +193,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
     app.add_option("--units", units, "of the text output: si (default) or earth (km, g/cm^3, GPa, Earth masses)")
         ->option_text("si|earth")
         ->check(CLI::IsMember({"si", "earth"}));
+    ModelTexts modelTexts = addModelOptions(app);
     app.set_version_flag("--version", std::string("pondera ") + PONDERA_VERSION);
     try {
         app.parse(argc, argv);
@@ -165,6 +224,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
     }
     options.format = format == "json" ? Format::json : format == "csv" ? Format::csv : Format::text;
     options.units = units == "earth" ? Units::earth : Units::si;
+    options.model = modelOptionsOf(modelTexts);
     return options;
 }
 
@@ -212,13 +272,17 @@ struct EditionRun {
     bool running;  // false once it is unavailable or has failed
 };
 
-EditionRun editionSummary(int edition, double radius, const std::vector<TableEntry>& typed, std::size_t rowCount) {
-    if (rowCount > kEditionRows) {
-        return {{edition, fmt::format("the table has {} rows; it takes at most {}", rowCount, kEditionRows), {}, {},
-                 std::nullopt},
-                false};
+// What the editions are given: the rows as typed, or why they get none.
+struct EditionInput {
+    std::vector<TableEntry> typed;
+    std::optional<std::string> unavailable;
+};
+
+EditionRun editionSummary(int edition, double radius, const EditionInput& input) {
+    if (input.unavailable) {
+        return {{edition, *input.unavailable, {}, {}, std::nullopt}, false};
     }
-    EditionResult result = runEdition(edition, radius, typed, {});
+    EditionResult result = runEdition(edition, radius, input.typed, {});
     const bool running = !result.unavailable && !result.failure;
     return {std::move(result), running};
 }
@@ -239,7 +303,101 @@ std::vector<std::optional<double>> editionBlock(EditionRun& run, double radius, 
     return gravity;
 }
 
+double gravConstantOf(const Options& options) {
+    return options.codata ? kCodataGravConstant : options.gravConstant;
+}
+
+// The report of a body: the summary, then the points in blocks, each edition beside them.
+int report(const Options& options, Output& out, const std::string& source, const LayeredBody& body, double bodyRadius,
+           const EditionInput& editionInput) {
+    ReportStart start{gravConstantOf(options), body.summary(), {}, false};
+    for (double value : {start.exact.volume, start.exact.mass, start.exact.potentialEnergy, start.exact.centralPressure}) {
+        if (!std::isfinite(value)) {
+            return failInput(source, 0, "the body's quantities leave the range of a double");
+        }
+    }
+    std::vector<EditionRun> editions;
+    if (options.compare) {
+        for (int edition : {12, 20}) {
+            editions.push_back(editionSummary(edition, bodyRadius, editionInput));
+            start.editions.push_back(editions.back().result);
+        }
+    }
+    PointRadii radii(options, bodyRadius);
+    start.points = radii.any();
+    ReportWriter writer(out, options.format, options.units, start);
+    for (std::vector<double> block = radii.nextBlock(); !block.empty(); block = radii.nextBlock()) {
+        std::vector<std::vector<std::optional<double>>> gravity;
+        for (EditionRun& edition : editions) {
+            gravity.push_back(editionBlock(edition, bodyRadius, editionInput.typed, block));
+        }
+        std::vector<std::optional<double>> atPoint(editions.size());
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            for (std::size_t e = 0; e < editions.size(); ++e) {
+                atPoint[e] = gravity[e][i];
+            }
+            writer.point(body.at(block[i]), atPoint);
+        }
+    }
+    std::vector<EditionResult> finished;
+    for (const EditionRun& edition : editions) {
+        finished.push_back(edition.result);
+    }
+    writer.finish(finished);
+    return 0;
+}
+
+// A model other than a two-column table: its own radius and units; the editions get it as a
+// table of at most their rows, or are said to be unavailable.
+int reportModel(const Options& options, Output& out, const std::string& source, const Model& model) {
+    if (options.radius || options.model.unitsGiven) {
+        return failInput(source, 0, "-R, --length-unit and --density-unit are for a two-column table; a model gives its own");
+    }
+    EditionInput editionInput;
+    auto table = editionTable(model, kEditionRows);
+    if (auto* rows = std::get_if<std::vector<TableEntry>>(&table)) {
+        editionInput.typed = std::move(*rows);
+    } else {
+        editionInput.unavailable = std::get<std::string>(table);
+    }
+    return report(options, out, source, bodyOf(model, gravConstantOf(options)), model.radius, editionInput);
+}
+
+// --model NAME, or --model list: each name and what it is.
+int runBuiltin(const Options& options, Output& out) {
+    if (options.table != "-") {
+        complain({"--model takes the place of TABLE: give one of them (see pondera --help)"});
+        return 2;
+    }
+    for (const BuiltinModel& builtin : builtinModels()) {
+        if (*options.model.builtin == "list") {
+            out.print("{:<8}{}\n", builtin.name, builtin.description);
+        } else if (builtin.name == *options.model.builtin) {
+            auto model = parseJsonModel(builtin.json);
+            return reportModel(options, out, std::string(builtin.name), std::get<Model>(model));
+        }
+    }
+    out.flush();
+    return 0;
+}
+
+// A two-column table's radii and densities in SI from the units given; false when one leaves the
+// range of a double.
+bool toSi(std::vector<TableEntry>& rows, const ModelOptions& units) {
+    for (TableEntry& row : rows) {
+        row.radius *= units.lengthFactor;
+        row.density *= units.densityFactor;
+        if (!std::isfinite(row.radius) || !std::isfinite(row.density)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int run(const Options& options, Output& out) {
+    if (options.model.builtin) {
+        return runBuiltin(options, out);
+    }
     const bool standardInput = options.table == "-";
     const std::string source = standardInput ? "standard input" : options.table;
     const int fd = standardInput ? 0 : openToRead(options.table);
@@ -247,6 +405,14 @@ int run(const Options& options, Output& out) {
         return failInput(source, 0, fmt::format("cannot be opened: {}", systemReason(errno)));
     }
     LineReader reader(fd);
+    const InputFormat format = options.model.format.value_or(detectFormat(reader.peek(kLineLimit)));
+    if (format != InputFormat::table) {
+        auto model = readModel(reader, format);
+        if (const auto* error = std::get_if<TableError>(&model)) {
+            return failInput(source, error->line, error->message);
+        }
+        return reportModel(options, out, source, std::get<Model>(model));
+    }
     auto read = readTable(reader, options.radius);
     if (const auto* error = std::get_if<TableError>(&read)) {
         return failInput(source, error->line, error->message);
@@ -264,50 +430,24 @@ int run(const Options& options, Output& out) {
         }
     }
     const std::size_t rowCount = table.rows.size();
-    const std::vector<TableEntry> typed = options.compare && rowCount <= kEditionRows ? table.rows
-                                                                                      : std::vector<TableEntry>{};
-    const OrderedTable ordered = orderTable(std::move(table));
+    EditionInput editionInput;
+    if (rowCount > kEditionRows) {
+        editionInput.unavailable = fmt::format("the table has {} rows; it takes at most {}", rowCount, kEditionRows);
+    } else if (options.compare) {
+        editionInput.typed = table.rows;
+        (void)toSi(editionInput.typed, options.model);  // checked with the ordered rows below
+    }
+    OrderedTable ordered = orderTable(std::move(table));
     if (ordered.warning) {
         failInput(source, ordered.warning->line, ordered.warning->message);
     }
 
-    const double gravConstant = options.codata ? kCodataGravConstant : options.gravConstant;
-    const LayeredBody body(ordered.rows, bodyRadius, gravConstant);
-    ReportStart start{gravConstant, body.summary(), {}, false};
-    for (double value : {start.exact.volume, start.exact.mass, start.exact.potentialEnergy, start.exact.centralPressure}) {
-        if (!std::isfinite(value)) {
-            return failInput(source, 0, "the body's quantities leave the range of a double");
-        }
+    bodyRadius *= options.model.lengthFactor;
+    if (!toSi(ordered.rows, options.model) || !std::isfinite(bodyRadius)) {
+        return failInput(source, 0, "a value beyond the range of a double in m or kg/m^3");
     }
-    std::vector<EditionRun> editions;
-    if (options.compare) {
-        for (int edition : {12, 20}) {
-            editions.push_back(editionSummary(edition, bodyRadius, typed, rowCount));
-            start.editions.push_back(editions.back().result);
-        }
-    }
-    PointRadii radii(options, bodyRadius);
-    start.points = radii.any();
-    ReportWriter writer(out, options.format, options.units, start);
-    for (std::vector<double> block = radii.nextBlock(); !block.empty(); block = radii.nextBlock()) {
-        std::vector<std::vector<std::optional<double>>> gravity;
-        for (EditionRun& edition : editions) {
-            gravity.push_back(editionBlock(edition, bodyRadius, typed, block));
-        }
-        std::vector<std::optional<double>> atPoint(editions.size());
-        for (std::size_t i = 0; i < block.size(); ++i) {
-            for (std::size_t e = 0; e < editions.size(); ++e) {
-                atPoint[e] = gravity[e][i];
-            }
-            writer.point(body.at(block[i]), atPoint);
-        }
-    }
-    std::vector<EditionResult> finished;
-    for (const EditionRun& edition : editions) {
-        finished.push_back(edition.result);
-    }
-    writer.finish(finished);
-    return 0;
+    return report(options, out, source, LayeredBody(ordered.rows, bodyRadius, gravConstantOf(options)), bodyRadius,
+                  editionInput);
 }
 
 }  // namespace

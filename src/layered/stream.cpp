@@ -86,6 +86,13 @@ bool LineReader::refill() {
     return true;
 }
 
+std::string_view LineReader::peek(std::size_t size) {
+    size = std::min(size, kLineLimit);
+    while (static_cast<std::size_t>(end_ - begin_) < size && refill()) {
+    }
+    return {begin_, static_cast<std::size_t>(end_ - begin_)};
+}
+
 LineReader::Next LineReader::next(std::string_view& line) {
     std::size_t searched = 0;
     for (;;) {

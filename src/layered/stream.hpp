@@ -30,6 +30,9 @@ public:
     // The next line without its '\n' (valid until the next call), or why there is none; the error
     // number of a failed read is in error().
     Next next(std::string_view& line);
+    // The unread input's first bytes without reading them: `size` of them (at most kLineLimit)
+    // unless the input ends or fails first.
+    std::string_view peek(std::size_t size);
     int error() const { return error_; }
 
 private:
