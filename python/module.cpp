@@ -20,7 +20,9 @@
 
 #include "edition_run.hpp"
 #include "layered/layered_body.hpp"
+#include "layered/model_file.hpp"
 #include "layered/stream.hpp"
+#include "model/body_model.hpp"
 #include "layered/table_text.hpp"
 #include "table_input.hpp"
 
@@ -254,35 +256,84 @@ py::object optionalValue(const std::vector<double>& values, std::size_t index) {
     return index < values.size() ? py::object(py::float_(values[index])) : py::object(py::none());
 }
 
+// The table the editions are given for a body, or why they are given none.
+using EditionTable = std::variant<std::vector<layered::TableEntry>, std::string>;
+
+EditionTable editionRowsOf(const std::vector<layered::TableEntry>& typed) {
+    if (typed.size() > static_cast<std::size_t>(kTableSize)) {
+        return fmt::format("the table has {} rows; it takes at most {}", typed.size(), kTableSize);
+    }
+    return typed;
+}
+
 class Body {
 public:
-    Body(layered::LayeredBody body, double gravConstant)
-        : body_(std::move(body)), summary_(body_.summary()), gravConstant_(gravConstant) {}
+    Body(layered::LayeredBody body, double gravConstant, EditionTable editionTable)
+        : body_(std::move(body)), summary_(body_.summary()), gravConstant_(gravConstant),
+          editionTable_(std::move(editionTable)) {}
+
+    static Body ofModel(const layered::Model& model, double gravConstant) {
+        if (auto message = checkPositive("G", gravConstant)) {
+            raiseValue(*message);
+        }
+        return {valueOr(unlocked(model.rows.size() + 16 * model.layers.size(),
+                                 [&]() -> std::variant<layered::LayeredBody, std::string> {
+                                     return checkedBody(layered::bodyOf(model, gravConstant));
+                                 })),
+                gravConstant, layered::editionTable(model, static_cast<std::size_t>(kTableSize))};
+    }
+
+    // The (r, density) table pondera gives the editions for this body, as numpy arrays.
+    py::tuple editionTable() const {
+        if (const auto* why = std::get_if<std::string>(&editionTable_)) {
+            raiseValue(fmt::format("no table for the editions: {}", *why));
+        }
+        const auto& rows = std::get<std::vector<layered::TableEntry>>(editionTable_);
+        Doubles r(static_cast<py::ssize_t>(rows.size()));
+        Doubles d(static_cast<py::ssize_t>(rows.size()));
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            r.mutable_data()[i] = rows[i].radius;
+            d.mutable_data()[i] = rows[i].density;
+        }
+        return py::make_tuple(r, d);
+    }
 
     static Body fromTable(py::handle r, py::handle density, py::handle radius, py::handle gravConstant) {
         const Doubles radii = toColumn(r, "r");
         const Doubles densities = toColumn(density, "density");
         const double g = toNumber(gravConstant, "G");
-        const OrderedTable table =
-            orderTable(valueOr(checkTable(spanOf(radii), spanOf(densities), optionalNumber(radius, "radius"))));
+        CheckedTable given = valueOr(checkTable(spanOf(radii), spanOf(densities), optionalNumber(radius, "radius")));
+        EditionTable typed = editionRowsOf(given.rows);
+        const OrderedTable table = orderTable(std::move(given));
         if (table.warning) {
             warn(table.warning->text());
         }
-        return {valueOr(unlocked(table.entries.size(), [&] { return makeBody(table, g); })), g};
+        return {valueOr(unlocked(table.entries.size(), [&] { return makeBody(table, g); })), g, std::move(typed)};
     }
 
-    // A file as pondera reads it, its messages naming the file and line.
+    // A file as pondera reads it, of any format it reads, its messages naming the file and line.
     static Body fromFile(py::handle path, py::handle radius, py::handle gravConstant) {
         const std::string name = py::str(py::module_::import("os").attr("fsdecode")(path));
         const std::string text = py::bytes(py::module_::import("pathlib").attr("Path")(path).attr("read_bytes")());
         const std::optional<double> bodyRadius = optionalNumber(radius, "radius");
         const double g = toNumber(gravConstant, "G");
+        layered::LineReader reader{std::string_view(text)};
+        const layered::InputFormat format = layered::detectFormat(reader.peek(layered::kLineLimit));
+        if (format != layered::InputFormat::table) {
+            if (bodyRadius) {
+                raiseValue(fileMessage(name, 0, "radius= is for a two-column table; a model gives its own"));
+            }
+            auto model = layered::readModel(reader, format);
+            if (const auto* error = std::get_if<layered::TableError>(&model)) {
+                raiseValue(fileMessage(name, error->line, error->message));
+            }
+            return ofModel(std::get<layered::Model>(model), g);
+        }
         if (bodyRadius) {
             if (auto message = checkPositive("radius", *bodyRadius)) {
                 raiseValue(*message);
             }
         }
-        layered::LineReader reader{std::string_view(text)};
         auto read = layered::readTable(reader, bodyRadius);
         if (const auto* error = std::get_if<layered::TableError>(&read)) {
             raiseValue(fileMessage(name, error->line, error->message));
@@ -295,12 +346,30 @@ public:
         if (!(outer > 0.0)) {
             raiseValue(fileMessage(name, 0, "every radius is 0: give the body's radius with radius="));
         }
+        EditionTable typed = editionRowsOf(table.rows);
         layered::OrderedTable ordered = layered::orderTable(std::move(table));
         if (ordered.warning) {
             warn(fileMessage(name, ordered.warning->line, ordered.warning->message));
         }
         const OrderedTable checked{std::move(ordered.rows), outer, std::nullopt};
-        return {valueOr(unlocked(checked.entries.size(), [&] { return makeBody(checked, g); })), g};
+        return {valueOr(unlocked(checked.entries.size(), [&] { return makeBody(checked, g); })), g, std::move(typed)};
+    }
+
+    // A model built in, by name.
+    static Body model(py::handle name, py::handle gravConstant) {
+        if (!PyUnicode_Check(name.ptr())) {
+            raiseType(fmt::format("name: must be a str, not {}", typeName(name)));
+        }
+        const std::string wanted = py::str(name);
+        const double g = toNumber(gravConstant, "G");
+        std::vector<std::string> names;
+        for (const layered::BuiltinModel& builtin : layered::builtinModels()) {
+            if (builtin.name == wanted) {
+                return ofModel(std::get<layered::Model>(layered::parseJsonModel(builtin.json)), g);
+            }
+            names.emplace_back(builtin.name);
+        }
+        raiseValue(fmt::format("no model named '{}': the models are {}", layered::quoted(wanted), fmt::join(names, ", ")));
     }
 
     static Body fromLayers(py::handle tops, py::handle coefficients, py::handle scale, py::handle gravConstant) {
@@ -318,7 +387,9 @@ public:
         std::optional<double> scaleValue = optionalNumber(scale, "scale");
         const double g = toNumber(gravConstant, "G");
         const auto layers = valueOr(checkLayers(spanOf(topValues), std::move(polynomials), scaleValue));
-        return {valueOr(unlocked(16 * layers.size(), [&] { return makeBody(layers, *scaleValue, g); })), g};
+        const layered::Model model{"", layers.back().top, {}, layers, *scaleValue};
+        return {valueOr(unlocked(16 * layers.size(), [&] { return makeBody(layers, *scaleValue, g); })), g,
+                layered::editionTable(model, static_cast<std::size_t>(kTableSize))};
     }
 
     const layered::Summary& summary() const { return summary_; }
@@ -357,6 +428,7 @@ private:
     layered::LayeredBody body_;
     layered::Summary summary_;
     double gravConstant_;
+    EditionTable editionTable_;
 };
 
 struct Failure {
@@ -392,6 +464,9 @@ public:
     int edition() const { return edition_; }
     double gravConstant() const { return gravConstant_.value_or(layered::kEditionsGravConstant); }
     py::object value(std::size_t index) const { return optionalValue(report_, index); }
+    py::object meanDensity() const {
+        return report_.size() > 2 ? py::object(py::float_(report_[2] / report_[1])) : py::object(py::none());
+    }
     const std::optional<Failure>& failure() const { return failure_; }
 
     // The edition's A(q), as its query answers it after the report; EditionError where it stops.
@@ -469,11 +544,6 @@ EditionResult edition(int number, py::handle r, py::handle density, py::handle r
     return {number, valueOr(checkTable(spanOf(radii), spanOf(densities), bodyRadius)), g};
 }
 
-[[noreturn]] void notYet(const char* what) {
-    PyErr_SetString(PyExc_NotImplementedError, what);
-    throw py::error_already_set();
-}
-
 }  // namespace
 }  // namespace pondera::python
 
@@ -495,6 +565,11 @@ SI units throughout: metres, kg/m^3, kg, m/s^2, J, Pa.)";
     makeHandles();
     m.attr("G") = layered::kEditionsGravConstant;
     m.attr("CODATA_G") = layered::kCodataGravConstant;
+    py::dict models;
+    for (const layered::BuiltinModel& builtin : layered::builtinModels()) {
+        models[py::str(std::string(builtin.name))] = std::string(builtin.description);
+    }
+    m.attr("MODELS") = models;
     const py::object defaultG = py::float_(layered::kEditionsGravConstant);
 
     py::class_<Failure>(m, "Failure", R"(Why an edition stopped: the failure report the program prints.
@@ -544,13 +619,13 @@ ValueError for a value the command line refuses (not finite, a negative density,
 outside 0..radius, an empty table), TypeError for what is not numbers.)")
         .def_static("from_file", &Body::fromFile, py::arg("path"), py::arg("radius") = py::none(), py::kw_only(),
                     py::arg("G") = defaultG,
-                    R"(The body of a file the command line reads: a table of lines "r D" (blanks, tabs or one
-comma between; '#' starts a comment). ValueError naming the file and line as `pondera` does;
-OSError when the file cannot be read.)")
-        .def_static(
-            "model", [](py::handle, py::handle) -> Body { notYet("Body.model: the built-in models are not in this build yet"); },
-            py::arg("name"), py::kw_only(), py::arg("G") = defaultG,
-            R"(A built-in model by name, such as "prem".)")
+                    R"(The body of a file as `pondera` reads it, of any format it reads, told apart by content: a
+table of lines "r D" (blanks, tabs or one comma between; '#' starts a comment; `radius` as -R), a
+CSV with a header row, a named-discontinuity file (depth vp vs rho), a JSON model of polynomial
+layers. ValueError naming the file and line as `pondera` does; OSError when it cannot be read.)")
+        .def_static("model", &Body::model, py::arg("name"), py::kw_only(), py::arg("G") = defaultG,
+                    R"(A model built in, by name: "prem" (the preliminary reference Earth model, its polynomial
+layers) and the others pondera --model list names. pondera.MODELS maps each name to what it is.)")
         .def_static("from_layers", &Body::fromLayers,
             py::arg("tops"), py::arg("coefficients"), py::arg("scale") = py::none(), py::kw_only(),
             py::arg("G") = defaultG,
@@ -582,6 +657,10 @@ ValueError for tops that do not rise, a coefficient not finite, or a density bel
              "Gravitational acceleration g(r) at radius r (m), m/s^2. A float or an array of any shape.")
         .def("pressure", &Body::at<&RadialPoint::pressure>, py::arg("r"),
              "Pressure P(r) at radius r (m), Pa; 0 outside the body. A float or an array of any shape.")
+        .def("edition_table", &Body::editionTable,
+             R"(The (r, density) table pondera gives the editions for this body: a table as given, or a
+model's layers sampled at 20 rows at most; numpy arrays, for edition12 and edition20. ValueError
+when there is none (a table of more than 20 rows).)")
         .def("summary", &Body::summaryDict,
              R"(The body's quantities as `pondera --format json` gives them: a dict with the same keys
 and values, None for a value that does not exist.)")
@@ -593,6 +672,8 @@ full precision, as far as it got, and its failure report if it stopped. gravity(
         .def_property_readonly("radius", [](const EditionResult& e) { return e.value(0); }, "R, m")
         .def_property_readonly("volume", [](const EditionResult& e) { return e.value(1); }, "V, m^3; None if not computed")
         .def_property_readonly("mass", [](const EditionResult& e) { return e.value(2); }, "M, kg; None if not computed")
+        .def_property_readonly("mean_density", &EditionResult::meanDensity,
+                               "M / V, kg/m^3, as pondera gives it beside the edition; None if not computed")
         .def_property_readonly("surface_gravity", [](const EditionResult& e) { return e.value(3); },
                                "A at the surface, m/s^2; None if not computed")
         .def_property_readonly("potential_energy", [](const EditionResult& e) { return e.value(4); },

@@ -10,6 +10,8 @@ G: float
 """The editions' gravitational constant, 6.6372e-11 m^3/(kg s^2): the default everywhere."""
 CODATA_G: float
 """The CODATA value, 6.67430e-11 m^3/(kg s^2)."""
+MODELS: dict[str, str]
+"""The models built in, each name with what it is."""
 
 _Numbers = Union[npt.ArrayLike, Sequence[float]]
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
@@ -110,6 +112,8 @@ class Body:
     def pressure(self, r: float) -> float: ...
     @overload
     def pressure(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+    def edition_table(self) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
+        """The (r, density) table pondera gives the editions for this body."""
     def summary(self) -> dict[str, Optional[float]]:
         """The body's quantities as `pondera --format json` gives them."""
 
@@ -124,6 +128,8 @@ class EditionResult:
     def volume(self) -> Optional[float]: ...
     @property
     def mass(self) -> Optional[float]: ...
+    @property
+    def mean_density(self) -> Optional[float]: ...
     @property
     def surface_gravity(self) -> Optional[float]: ...
     @property

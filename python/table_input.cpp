@@ -136,9 +136,7 @@ std::variant<std::vector<layered::PolynomialLayer>, TableProblem> checkLayers(
     return layers;
 }
 
-namespace {
-
-std::variant<layered::LayeredBody, std::string> checked(layered::LayeredBody body) {
+std::variant<layered::LayeredBody, std::string> checkedBody(layered::LayeredBody body) {
     const layered::Summary summary = body.summary();
     for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
         if (!std::isfinite(value)) {
@@ -148,13 +146,11 @@ std::variant<layered::LayeredBody, std::string> checked(layered::LayeredBody bod
     return body;
 }
 
-}  // namespace
-
 std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& table, double gravConstant) {
     if (auto message = checkPositive("G", gravConstant)) {
         return *message;
     }
-    return checked(layered::LayeredBody(table.entries, table.radius, gravConstant));
+    return checkedBody(layered::LayeredBody(table.entries, table.radius, gravConstant));
 }
 
 std::variant<layered::LayeredBody, std::string> makeBody(std::span<const layered::PolynomialLayer> layers,
@@ -162,7 +158,7 @@ std::variant<layered::LayeredBody, std::string> makeBody(std::span<const layered
     if (auto message = checkPositive("G", gravConstant)) {
         return *message;
     }
-    return checked(layered::LayeredBody(layers, scale, gravConstant));
+    return checkedBody(layered::LayeredBody(layers, scale, gravConstant));
 }
 
 }  // namespace pondera::python

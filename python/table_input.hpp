@@ -55,5 +55,6 @@ std::optional<std::string> checkPositive(const char* name, double value);
 std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& table, double gravConstant);
 std::variant<layered::LayeredBody, std::string> makeBody(std::span<const layered::PolynomialLayer> layers,
                                                          double scale, double gravConstant);
+std::variant<layered::LayeredBody, std::string> checkedBody(layered::LayeredBody body);
 
 }  // namespace pondera::python

@@ -16,6 +16,12 @@ TABLES = [
     (SOURCE / "tests/pondera/written_from_the_surface_inwards/input", []),
     (SOURCE / "tests/pondera/too_many_rows_for_the_editions/input", []),
     (SOURCE / "tests/pondera/zero_density_compare/input", ["-R", "6371000"]),
+    (SOURCE / "tests/pondera/dense_tiny_body_json/input", ["-R", "1e-100"]),
+    (SOURCE / "tests/pondera/tiny_body_inertia_json/input", ["-R", "1e-80"]),
+    (SOURCE / "tests/pondera/subnormal_first_radius_json/input", []),
+    (SOURCE / "tests/pondera/csv_header_compare/table", []),
+    (SOURCE / "tests/pondera/nd_file_text/table", []),
+    (SOURCE / "share/pondera/prem.json", []),
 ]
 CONSTANTS = [([], pondera.G), (["--codata"], pondera.CODATA_G), (["-G", "1e-10"], 1e-10)]
 
@@ -37,6 +43,14 @@ def test_summary_is_the_json_of_pondera(pondera_program, table, options, constan
     assert body.summary() == json_of(pondera_program, table, options + constant)
 
 
+@pytest.mark.parametrize("name", sorted(pondera.MODELS))
+@pytest.mark.parametrize("constant,G", CONSTANTS, ids=["editions_G", "codata", "other_G"])
+def test_a_model_built_in_is_that_of_pondera(pondera_program, name, constant, G):
+    out, status = run([pondera_program, "--model", name, "--format", "json", *constant])
+    assert status == 0
+    assert pondera.Body.model(name, G=G).summary() == json.loads(out)
+
+
 def test_from_table_is_from_file(pondera_program):
     table = SOURCE / "docs/layered_earth.txt"
     rows = [line.split("#")[0].split() for line in table.read_text().splitlines()]
@@ -49,16 +63,15 @@ def test_editions_are_what_pondera_compares(pondera_program, table, options):
     queries = [0.0, 1000.0, 3480e3, 1e7]
     document = json_of(pondera_program, table, options + ["--compare", "--at", ",".join(map(repr, queries))])
     body = pondera.Body.from_file(table, radius_of(options))
-    rows = [line.split("#")[0].replace(",", " ").split() for line in table.read_bytes().decode().splitlines()]
-    r, d = zip(*[(float(a), float(b)) for a, b in (row for row in rows if row)])
     for number, run_edition in ((12, pondera.edition12), (20, pondera.edition20)):
         expected = document[f"edition_{number}"]
         if "unavailable" in expected:
             with pytest.raises(ValueError, match=re.escape(expected["unavailable"])):
-                run_edition(r, d, body.radius)
+                run_edition(*body.edition_table(), body.radius)
             continue
-        result = run_edition(r, d, body.radius)
-        for key in ("radius", "volume", "mass", "surface_gravity", "potential_energy", "central_pressure"):
+        result = run_edition(*body.edition_table(), body.radius)
+        for key in ("radius", "volume", "mass", "surface_gravity", "potential_energy", "central_pressure",
+                    "mean_density"):
             assert getattr(result, key) == expected.get(key), key
         answers = [p[f"edition_{number}"]["gravity"] for p in document["points"] if f"edition_{number}" in p]
         failure = expected.get("failure")
