@@ -1,18 +1,16 @@
 // The C++ loops the Python module's array calls and body construction are measured against
 // (bench/python_ratios.sh): g(r) and P(r) at n radii of a body, and many small bodies built and
 // summarised. Prints the best of `repeats` times of each, in seconds.
-// Usage: python_loops TABLE N BODIES ROWS REPEATS
+// Usage: python_loops MODEL N BODIES ROWS REPEATS   (MODEL a model built in: prem)
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <limits>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "layered/layered_body.hpp"
+#include "layered/model_file.hpp"
 
 namespace {
 
@@ -52,27 +50,28 @@ std::vector<TableEntry> smallBody(std::size_t body, std::size_t rows) {
 
 int main(int argc, char** argv) {
     if (argc != 6) {
-        std::fprintf(stderr, "usage: python_loops TABLE N BODIES ROWS REPEATS\n");
+        std::fprintf(stderr, "usage: python_loops MODEL N BODIES ROWS REPEATS\n");
         return 2;
     }
-    std::ifstream file(argv[1]);
-    std::vector<TableEntry> table;
-    std::string line;
-    while (std::getline(file, line)) {
-        std::istringstream fields(line.substr(0, line.find('#')));
-        TableEntry entry{};
-        if (fields >> entry.radius >> entry.density) {
-            table.push_back(entry);
+    const pondera::layered::Model* model = nullptr;
+    std::vector<pondera::layered::Model> models;
+    for (const auto& builtin : pondera::layered::builtinModels()) {
+        if (builtin.name == argv[1]) {
+            models.push_back(std::get<pondera::layered::Model>(pondera::layered::parseJsonModel(builtin.json)));
+            model = &models.back();
         }
     }
-    std::stable_sort(table.begin(), table.end(), [](auto& a, auto& b) { return a.radius < b.radius; });
+    if (model == nullptr) {
+        std::fprintf(stderr, "python_loops: no model named %s\n", argv[1]);
+        return 2;
+    }
     const auto n = static_cast<std::size_t>(std::atol(argv[2]));
     const auto bodies = static_cast<std::size_t>(std::atol(argv[3]));
     const auto rows = static_cast<std::size_t>(std::atol(argv[4]));
     const int repeats = std::atoi(argv[5]);
 
-    const LayeredBody body(table, table.back().radius, pondera::layered::kEditionsGravConstant);
-    const std::vector<double> radii = radiiOf(table.back().radius, n);
+    const LayeredBody body = pondera::layered::bodyOf(*model, pondera::layered::kEditionsGravConstant);
+    const std::vector<double> radii = radiiOf(model->radius, n);
     std::vector<double> out(n);
     double sink = 0.0;
     const double gravity = bestOf(repeats, [&] {

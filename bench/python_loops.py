@@ -1,5 +1,5 @@
 """The Python side of bench/python_ratios.sh: the same loops as bench/python_loops.cpp through the
-module. Usage: python_loops.py TABLE N BODIES ROWS REPEATS; prints the best times in seconds."""
+module. Usage: python_loops.py MODEL N BODIES ROWS REPEATS; prints the best times in seconds."""
 import sys
 import time
 
@@ -17,8 +17,8 @@ def best_of(repeats, run):
     return best
 
 
-def main(table, n, bodies, rows, repeats):
-    body = pondera.Body.from_file(table)
+def main(model, n, bodies, rows, repeats):
+    body = pondera.Body.model(model)
     radii = body.radius * (np.arange(n) / (n - 1))
     x = np.arange(rows) / (rows - 1)
     tables = [(6.371e6 * x, 13000.0 - 10000.0 * x + (b % 100)) for b in range(bodies)]

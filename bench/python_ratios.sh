@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The Python module's two speed figures beside their limits, the same loops in C++
 # (bench/python_loops.cpp against bench/python_loops.py, best of 9 runs each):
-#   g(r) and P(r) at 1,000,000 radii from the centre to the surface of the layered Earth;
+#   g(r) and P(r) at 1,000,000 radii from the centre to the surface of PREM (its polynomial layers);
 #   10,000 bodies of 20 rows built and summarised (Python: from numpy arrays, checked and ordered
 #   as pondera does; C++: the layered body from its ordered entries).
 # Usage: bench/python_ratios.sh [build-dir] [python]   (a build with the module; default build and
@@ -10,18 +10,18 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 python=${2:-/usr/bin/python3}
-table=docs/layered_earth.txt
+model=prem
 sizes=(1000000 10000 20 9)
 cmake --build "$build" --target pondera_python_loops pondera_python >/dev/null
-cpp=$("$build/python/pondera_python_loops" "$table" "${sizes[@]}")
-py=$(PYTHONPATH="$build/python" "$python" bench/python_loops.py "$table" "${sizes[@]}")
+cpp=$("$build/python/pondera_python_loops" "$model" "${sizes[@]}")
+py=$(PYTHONPATH="$build/python" "$python" bench/python_loops.py "$model" "${sizes[@]}")
 value() { awk -v key="$1" '$1 == key { print $2 }' <<<"$2"; }
 
 printf '%-44s %10s %10s %8s %s\n' figure "Python" "C++" ratio target
 for figure in gravity pressure bodies; do
   case $figure in
-    gravity) name="g(r) at 1,000,000 radii" ;;
-    pressure) name="P(r) at 1,000,000 radii" ;;
+    gravity) name="g(r) at 1,000,000 radii of PREM" ;;
+    pressure) name="P(r) at 1,000,000 radii of PREM" ;;
     bodies) name="10,000 bodies of 20 rows, built and summarised" ;;
   esac
   p=$(value $figure "$py") c=$(value $figure "$cpp")
