@@ -1,0 +1,57 @@
+#!/usr/bin/env bash
+# The Python module's CI stage: a release build for Debian's interpreter, the pytest suite (through
+# ctest), the install and the package, both sweeps on small sizes (their outputs must agree), the
+# notebook executed, the speed ratios once. Installs nothing. Debian packages it needs:
+#   cmake g++ make libgtest-dev libcli11-dev libfmt-dev nlohmann-json3-dev dpkg-dev lintian
+#   pybind11-dev python3-dev python3-numpy python3-pytest python3-distributed python3-matplotlib
+#   python3-nbclient python3-nbformat python3-ipykernel
+# Usage: python/ci.sh [BUILD_DIR]   (default build-python)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+build=${1:-build-python}
+python=/usr/bin/python3
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPython3_EXECUTABLE="$python" >"$build.configure.log"
+grep "Python module" "$build.configure.log"
+cmake --build "$build" -j"$(nproc)" >/dev/null
+module=$(find "$build/python" -maxdepth 1 -name 'pondera.*.so' | head -n 1)
+[ -n "$module" ] || { echo "the Python module was not built"; exit 1; }
+
+echo "-- the pytest suite"
+ctest --test-dir "$build" -R '^python\.' --output-on-failure
+
+echo "-- installed where $python imports"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+for prefix in "$work/usr" "$work/home/.local"; do
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  site=$("$python" python/install_dir.py "$prefix")
+  test -f "$site/pondera.pyi" || { echo "no stub beside the module in $site"; exit 1; }
+  PYTHONPATH=$site "$python" -c "import pondera; assert pondera.__file__.startswith('$site'), pondera.__file__"
+done
+(cd "$build" && rm -f pondera_*.deb && cpack -G DEB >/dev/null)
+contents=$(dpkg -c "$build"/pondera_*.deb)
+for file in "$(basename "$module")" pondera.pyi; do
+  grep -q "usr/lib/python3/dist-packages/$file" <<<"$contents" || { echo "the package lacks $file"; exit 1; }
+done
+lintian_report=$(lintian "$build"/pondera_*.deb 2>/dev/null || true)
+if grep -E '^(E|W):' <<<"$lintian_report"; then
+  echo "lintian found the problems above"
+  exit 1
+fi
+
+echo "-- the sweeps on small sizes"
+export PYTHONPATH=$(realpath "$build/python")
+small=(--bodies 2025 --tolerance 0.005)
+threads=$("$python" docs/examples/sweep_threads.py "${small[@]}")
+dask=$("$python" docs/examples/sweep_dask.py "${small[@]}" --workers 2 2>"$work/dask.log") || { cat "$work/dask.log"; exit 1; }
+echo "$threads"
+[ "$threads" = "$dask" ] || { echo "the dask sweep differs:"; echo "$dask"; exit 1; }
+[ "$(wc -l <<<"$threads")" -gt 2 ] || { echo "the sweep matched no body"; exit 1; }
+
+echo "-- the notebook"
+PONDERA_DOCS=$PWD/docs PONDERA_FIGURES=$(realpath -m "$build/notebook") "$python" docs/examples/run_notebook.py \
+  docs/examples/prem.ipynb "$build/notebook" 2>"$work/notebook.log" || { cat "$work/notebook.log"; exit 1; }
+test -s "$build/notebook/prem.png"
+
+echo "-- speed"
+bench/python_ratios.sh "$build" "$python"
