@@ -106,7 +106,8 @@ Doubles toDoubles(py::handle value, const char* name) {
     if (Doubles::check_(value)) {  // already contiguous doubles: no conversion at all
         return py::reinterpret_borrow<Doubles>(value);
     }
-    if (PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) || value.is_none()) {
+    if (PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) || PyByteArray_Check(value.ptr()) ||
+        value.is_none()) {
         return wrongType(typeName(value));
     }
     py::array array;

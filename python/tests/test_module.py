@@ -28,6 +28,8 @@ POINT_FUNCTIONS = ["density", "enclosed_mass", "gravity", "pressure"]
         RADII.astype(np.float32),
         RADII.astype(np.int64),
         RADII.astype(np.uint32),
+        RADII.astype(">f8"),  # not the machine's byte order
+        RADII.astype(np.longdouble),
         RADII.tolist(),
         [int(r) for r in RADII[:3]] + [float(r) for r in RADII[3:]],  # a list of ints and floats
         np.array(RADII, dtype=object),
@@ -35,7 +37,7 @@ POINT_FUNCTIONS = ["density", "enclosed_mass", "gravity", "pressure"]
         RADII[:0],
         np.zeros((0, 3)),
     ],
-    ids=["1d", "2d", "strided", "reversed", "float32", "int64", "uint32", "list", "mixed_list", "objects",
+    ids=["1d", "2d", "strided", "reversed", "float32", "int64", "uint32", "big_endian", "longdouble", "list", "mixed_list", "objects",
          "0d", "empty", "empty_2d"],
 )
 def test_an_array_gives_an_array_of_its_shape(name, given):
@@ -113,6 +115,10 @@ BAD = [
     (lambda: EARTH.gravity([1, [2, 3]]), TypeError, "not list"),
     (lambda: EARTH.gravity(np.array([1j])), TypeError, "not an array of complex numbers"),
     (lambda: EARTH.gravity({1: 2}), TypeError, "not dict"),
+    (lambda: EARTH.gravity(r for r in RADII), TypeError, "not generator"),
+    (lambda: EARTH.gravity(bytearray(b"12")), TypeError, "not bytearray"),
+    (lambda: EARTH.gravity(np.array(["2020-01-01"], dtype="datetime64[D]")), TypeError, "not an array of datetime64"),
+    (lambda: EARTH.gravity(np.zeros(2, dtype=[("a", "f8")])), TypeError, "not an array of [('a', '<f8')]"),
     (lambda: pondera.Body.from_table([], []), ValueError, "empty table: no line holds a radius and a density"),
     (lambda: pondera.Body.from_table([0, 1], [1]), ValueError, "r and density differ in length: 2 and 1"),
     (lambda: pondera.Body.from_table([[0, 1]], [[1, 1]]), ValueError, "r: must be one-dimensional"),
