@@ -161,11 +161,13 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
     if (anyPolynomial) {
         polynomialStart_.push_back(0);
     }
+    layers_.reserve(layers.size());
     std::vector<double> scaled;
     double below = 0.0;
     for (const PolynomialLayer& layer : layers) {
         const double top = std::ldexp(layer.top, -lengthExponent_);
-        scaled.assign(layer.density.begin(), layer.density.begin() + 1 + degreeOf(layer.density));
+        scaled.assign(layer.density.begin(),
+                      layer.density.begin() + static_cast<std::ptrdiff_t>(std::min(layer.density.size(), 1 + degreeOf(layer.density))));
         for (double& c : scaled) {
             c = std::ldexp(c, -densityExponent_);
         }
