@@ -129,7 +129,7 @@ void endLine(Output& out, std::string line) {
 constexpr int kLabelWidth = 13;
 constexpr int kExactWidth = 23;
 constexpr int kEditionWidth = 14;
-constexpr int kErrorWidth = 12;
+constexpr int kErrorWidth = 11;
 constexpr int kPointWidth = 14;
 
 std::string shortNumber(double value) { return fmt::format("{:.7g}", value == 0.0 ? 0.0 : value); }
