@@ -2,6 +2,7 @@
 and failure reports byte for byte."""
 import json
 import re
+import subprocess
 
 import pytest
 
@@ -22,7 +23,13 @@ TABLES = [
     (SOURCE / "tests/pondera/csv_header_compare/table", []),
     (SOURCE / "tests/pondera/nd_file_text/table", []),
     (SOURCE / "share/pondera/prem.json", []),
+    (SOURCE / "tests/pondera/csv_summary_compare/input", []),
+    (SOURCE / "tests/pondera/editions_number_syntax/input", []),
+    (SOURCE / "tests/pondera/equal_radii_written_outside_in/input", ["-R", "2"]),
 ]
+# The cases whose table pondera refuses.
+REFUSED = sorted(p for p in (SOURCE / "tests/pondera").glob("*/input") if (p.parent / "expected.err").exists()
+                 and not (p.parent / "args").exists())
 CONSTANTS = [([], pondera.G), (["--codata"], pondera.CODATA_G), (["-G", "1e-10"], 1e-10)]
 
 
@@ -49,6 +56,16 @@ def test_a_model_built_in_is_that_of_pondera(pondera_program, name, constant, G)
     out, status = run([pondera_program, "--model", name, "--format", "json", *constant])
     assert status == 0
     assert pondera.Body.model(name, G=G).summary() == json.loads(out)
+
+
+@pytest.mark.parametrize("table", REFUSED, ids=[t.parent.name for t in REFUSED])
+def test_a_refused_table_has_the_message_of_pondera(pondera_program, table):
+    done = subprocess.run([pondera_program, str(table)], capture_output=True, check=False)
+    assert done.returncode == 1
+    message = done.stderr.decode().removeprefix("pondera: ").rstrip("\n")
+    with pytest.raises(ValueError) as error:
+        pondera.Body.from_file(table)
+    assert str(error.value) == message
 
 
 def test_from_table_is_from_file(pondera_program):
