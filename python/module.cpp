@@ -5,9 +5,9 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <type_traits>
-#include <string>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -22,8 +22,8 @@
 #include "layered/layered_body.hpp"
 #include "layered/model_file.hpp"
 #include "layered/stream.hpp"
-#include "model/body_model.hpp"
 #include "layered/table_text.hpp"
+#include "model/body_model.hpp"
 #include "table_input.hpp"
 
 namespace py = pybind11;
@@ -207,8 +207,8 @@ auto unlocked(std::size_t size, F build) {
     return build();
 }
 
-// f(r) for a float or an array of radii, each finite and 0 or more; the array computed without
-// the interpreter lock. A float in gives a float out, an array one of the same shape.
+// f(r) for a float or an array of radii, each finite and 0 or more; a large array computed
+// without the interpreter lock. A float in gives a float out, an array one of the same shape.
 template <class F>
 py::object pointwise(py::handle radii, const char* name, F f) {
     if (isPlainNumber(radii) && !py::isinstance<py::array>(radii)) {
