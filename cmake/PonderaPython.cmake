@@ -19,7 +19,7 @@ if(Python3_FOUND AND pybind11_FOUND)
   # their functions, so position-independent code may inline them as before.
   set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   target_compile_options(pondera_options INTERFACE $<$<CXX_COMPILER_ID:GNU,Clang>:-fno-semantic-interposition>)
-  message(STATUS "The Python module pondera is built for ${Python3_EXECUTABLE} (Python ${Python3_VERSION})")
+  message(STATUS "Python ${Python3_VERSION} and pybind11 found: the Python module pondera is for ${Python3_EXECUTABLE}")
 else()
   message(STATUS "Python 3's development files or pybind11 not found for ${Python3_EXECUTABLE} "
                  "(apt-get install python3-dev pybind11-dev python3-numpy): the Python module is left out")

@@ -1,6 +1,9 @@
 // The Python module pondera: the exact layered body and both editions, values in and out, numpy
 // arrays of any shape for the point functions.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <cmath>
 #include <cstddef>
@@ -257,6 +260,51 @@ py::object optionalValue(const std::vector<double>& values, std::size_t index) {
     return index < values.size() ? py::object(py::float_(values[index])) : py::object(py::none());
 }
 
+// A descriptor, closed at the end.
+struct OpenFile {
+    explicit OpenFile(int descriptor) : fd(descriptor) {}
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    ~OpenFile() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+    const int fd;
+};
+
+// What a file holds: a model, or a two-column table, or why it is neither.
+struct FileInput {
+    std::optional<layered::Model> model;
+    std::optional<layered::Table> table;
+    std::optional<layered::TableError> error;
+    int readError = 0;  // the error number of a failed read
+};
+
+FileInput readInput(int fd, std::optional<double> bodyRadius) {
+    layered::LineReader reader(fd);
+    FileInput input;
+    const layered::InputFormat format = layered::detectFormat(reader.peek(layered::kLineLimit));
+    if (format != layered::InputFormat::table) {
+        auto model = layered::readModel(reader, format);
+        input.readError = reader.error();
+        if (auto* error = std::get_if<layered::TableError>(&model)) {
+            input.error = std::move(*error);
+        } else {
+            input.model = std::get<layered::Model>(std::move(model));
+        }
+        return input;
+    }
+    auto table = layered::readTable(reader, bodyRadius);
+    input.readError = reader.error();
+    if (auto* error = std::get_if<layered::TableError>(&table)) {
+        input.error = std::move(*error);
+    } else {
+        input.table = std::get<layered::Table>(std::move(table));
+    }
+    return input;
+}
+
 // The table the editions are given for a body, or why they are given none.
 using EditionTable = std::variant<std::vector<layered::TableEntry>, std::string>;
 
@@ -314,32 +362,41 @@ public:
 
     // A file as pondera reads it, of any format it reads, its messages naming the file and line.
     static Body fromFile(py::handle path, py::handle radius, py::handle gravConstant) {
-        const std::string name = py::str(py::module_::import("os").attr("fsdecode")(path));
-        const std::string text = py::bytes(py::module_::import("pathlib").attr("Path")(path).attr("read_bytes")());
+        const py::object os = py::module_::import("os");
+        const std::string encoded = py::bytes(os.attr("fsencode")(path));  // TypeError for what is no path
+        const std::string name = py::str(os.attr("fsdecode")(path));
+        if (encoded.find('\0') != std::string::npos) {
+            raiseValue("path: embedded null byte");
+        }
         const std::optional<double> bodyRadius = optionalNumber(radius, "radius");
         const double g = toNumber(gravConstant, "G");
-        layered::LineReader reader{std::string_view(text)};
-        const layered::InputFormat format = layered::detectFormat(reader.peek(layered::kLineLimit));
-        if (format != layered::InputFormat::table) {
-            if (bodyRadius) {
-                raiseValue(fileMessage(name, 0, "radius= is for a two-column table; a model gives its own"));
-            }
-            auto model = layered::readModel(reader, format);
-            if (const auto* error = std::get_if<layered::TableError>(&model)) {
-                raiseValue(fileMessage(name, error->line, error->message));
-            }
-            return ofModel(std::get<layered::Model>(model), g);
-        }
         if (bodyRadius) {
             if (auto message = checkPositive("radius", *bodyRadius)) {
                 raiseValue(*message);
             }
         }
-        auto read = layered::readTable(reader, bodyRadius);
-        if (const auto* error = std::get_if<layered::TableError>(&read)) {
-            raiseValue(fileMessage(name, error->line, error->message));
+        const OpenFile file{layered::openToRead(encoded)};
+        if (file.fd < 0) {
+            PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, py::str(name).ptr());
+            throw py::error_already_set();
         }
-        layered::Table table = std::get<layered::Table>(std::move(read));
+        // Read as pondera reads it, a line at a time; a pipe may keep the reader waiting.
+        FileInput input = unlocked(kUnlockedRows, [&] { return readInput(file.fd, bodyRadius); });
+        if (input.readError != 0) {
+            errno = input.readError;
+            PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, py::str(name).ptr());
+            throw py::error_already_set();
+        }
+        if (input.error) {
+            raiseValue(fileMessage(name, input.error->line, input.error->message));
+        }
+        if (input.model) {
+            if (bodyRadius) {
+                raiseValue(fileMessage(name, 0, "radius= is for a two-column table; a model gives its own"));
+            }
+            return ofModel(*input.model, g);
+        }
+        layered::Table& table = *input.table;
         double outer = bodyRadius.value_or(0.0);
         for (const layered::TableEntry& row : table.rows) {
             outer = bodyRadius ? outer : std::max(outer, row.radius);

@@ -188,6 +188,10 @@ def test_a_table_file_is_named_by_line(tmp_path):
         pondera.Body.from_file(tmp_path / "missing.txt")
     with pytest.raises(OSError):
         pondera.Body.from_file(tmp_path)
+    with pytest.raises(ValueError, match="/dev/zero:1: line longer than 65536 bytes"):  # endless: read a line at a time
+        pondera.Body.from_file("/dev/zero")
+    with pytest.raises(ValueError, match="embedded null byte"):
+        pondera.Body.from_file(f"{table}\0x")
 
 
 def test_huge_arrays_are_computed_or_refused_cleanly():
