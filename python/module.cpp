@@ -347,7 +347,7 @@ public:
         return py::make_tuple(r, d);
     }
 
-    static Body fromTable(py::handle r, py::handle density, py::handle radius, py::handle gravConstant) {
+    static Body fromTable(py::object r, py::object density, py::object radius, py::object gravConstant) {
         const Doubles radii = toColumn(r, "r");
         const Doubles densities = toColumn(density, "density");
         const double g = toNumber(gravConstant, "G");
@@ -361,7 +361,7 @@ public:
     }
 
     // A file as pondera reads it, of any format it reads, its messages naming the file and line.
-    static Body fromFile(py::handle path, py::handle radius, py::handle gravConstant) {
+    static Body fromFile(py::object path, py::object radius, py::object gravConstant) {
         const py::object os = py::module_::import("os");
         const std::string encoded = py::bytes(os.attr("fsencode")(path));  // TypeError for what is no path
         const std::string name = py::str(os.attr("fsdecode")(path));
@@ -414,7 +414,7 @@ public:
     }
 
     // A model built in, by name.
-    static Body model(py::handle name, py::handle gravConstant) {
+    static Body model(py::object name, py::object gravConstant) {
         if (!PyUnicode_Check(name.ptr())) {
             raiseType(fmt::format("name: must be a str, not {}", typeName(name)));
         }
@@ -430,7 +430,7 @@ public:
         raiseValue(fmt::format("no model named '{}': the models are {}", layered::quoted(wanted), fmt::join(names, ", ")));
     }
 
-    static Body fromLayers(py::handle tops, py::handle coefficients, py::handle scale, py::handle gravConstant) {
+    static Body fromLayers(py::object tops, py::object coefficients, py::object scale, py::object gravConstant) {
         const Doubles topValues = toColumn(tops, "tops");
         if (PyUnicode_Check(coefficients.ptr()) || !py::isinstance<py::iterable>(coefficients)) {
             raiseType(fmt::format("coefficients: must be a sequence of sequences of numbers, not {}",
@@ -469,7 +469,7 @@ public:
     }
 
     template <double layered::RadialPoint::*field>
-    py::object at(py::handle r) const {
+    py::object at(py::object r) const {
         return pointwise(r, "r", [this](double radius) { return body_.at(radius).*field; });
     }
 
@@ -528,7 +528,7 @@ public:
     const std::optional<Failure>& failure() const { return failure_; }
 
     // The edition's A(q), as its query answers it after the report; EditionError where it stops.
-    py::object gravity(py::handle queries) const {
+    py::object gravity(py::object queries) const {
         const bool scalar = isPlainNumber(queries) && !py::isinstance<py::array>(queries);
         const Doubles q = scalar ? Doubles(std::vector<py::ssize_t>{}) : toDoubles(queries, "q");
         std::vector<double> radii;
@@ -667,9 +667,11 @@ lock, so threads compute in parallel.)")
                     py::kw_only(), py::arg("G") = defaultG,
                     R"(The body of a density table: density[i] kg/m^3 at radius r[i] m, linear between.
 
-A radius given twice is a density jump, the first of its rows the inner side. The rows may come
-in any order (ascending radius, a table from the surface inwards is turned round first). Below the
-first radius the density is the first row's, above the last the last row's. `radius` is the
+A radius given twice is a density jump. The rows may come in any order: pondera's order is the
+editions' own sort for 20 rows or fewer, ascending radius with the rows of one radius in the order
+given beyond that, and where a jump's rows are taken otherwise than they are written a UserWarning
+says so, as pondera does. Below the first radius the density is the first row's, above the last
+the last row's. `radius` is the
 body's outside radius (default: the largest r); G the gravitational constant (default pondera.G,
 the editions' value; pondera.CODATA_G for the CODATA value).
 
@@ -748,7 +750,8 @@ report instead.)")
         .def("__repr__", &EditionResult::repr);
 
     const char* editionDoc = R"(What edition %s computes for the table: density[i] kg/m^3 at radius r[i] m, at most 20
-rows, and the outside radius `radius` m, the table checked and ordered as `pondera` does.
+rows in the order typed at the edition's prompt (it orders them itself), and the outside radius
+`radius` m, the values checked as `pondera` checks them.
 
 The editions compute with their own G, pondera.G; another G= scales the quantities proportional
 to it (surface gravity, potential energy, central pressure and A(q)).
@@ -762,7 +765,7 @@ during the computation is not an exception: see .failure.)";
         doc.replace(doc.find("%s"), 2, number == 12 ? "1.2" : "2.0");
         m.def(
             number == 12 ? "edition12" : "edition20",
-            [number](py::handle r, py::handle density, py::handle radius, py::handle g) {
+            [number](py::object r, py::object density, py::object radius, py::object g) {
                 return edition(number, r, density, radius, g);
             },
             py::arg("r"), py::arg("density"), py::arg("radius"), py::kw_only(), py::arg("G") = py::none(), doc.c_str());
