@@ -86,6 +86,13 @@ std::string number(std::optional<double> value) {
     return fmt::format("{}", *value == 0.0 ? 0.0 : *value);
 }
 
+// number(), written straight into the output.
+void putNumber(Output& out, std::optional<double> value) {
+    if (value && std::isfinite(*value)) {
+        out.print("{}", *value == 0.0 ? 0.0 : *value);
+    }
+}
+
 std::string editionName(const EditionResult& edition) { return edition.edition == 12 ? "pndr12" : "pndr20"; }
 std::string editionKey(const EditionResult& edition) { return edition.edition == 12 ? "edition_12" : "edition_20"; }
 
@@ -323,24 +330,34 @@ void ReportWriter::jsonSummary() {
 void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional<double>> editionGravity) {
     const auto values = pointValues(exact);
     switch (format_) {
-    case Format::text: {
+    case Format::text: {  // right-aligned numbers: no trailing blanks to take off
         const bool earth = units_ == Units::earth;
-        std::string line;
         for (std::size_t c = 0; c < values.size(); ++c) {
-            line += fmt::format("{:>{}}", shortNumber(values[c] / (earth ? kPointColumns[c].earthScale : 1.0)),
-                                kPointWidth);
+            const double shown = values[c] / (earth ? kPointColumns[c].earthScale : 1.0);
+            out_.print("{:>{}.7g}", shown == 0.0 ? 0.0 : shown, kPointWidth);
         }
         for (const std::optional<double>& g : editionGravity) {
-            line += fmt::format("{:>{}}", g ? shortNumber(*g) : "-", kPointWidth);
+            if (g) {
+                out_.print("{:>{}.7g}", *g == 0.0 ? 0.0 : *g, kPointWidth);
+            } else {
+                out_.print("{:>{}}", "-", kPointWidth);
+            }
         }
-        endLine(out_, line);
+        out_.write("\n");
         break;
     }
     case Format::csv:
-        out_.print("{},{},{},{},{}", number(values[0]), number(values[1]), number(values[2]), number(values[3]),
-                   number(values[4]));
+        for (std::size_t c = 0; c < values.size(); ++c) {
+            if (c > 0) {
+                out_.write(",");
+            }
+            putNumber(out_, values[c]);
+        }
         for (const std::optional<double>& g : editionGravity) {
-            out_.print(",{},{}", number(g), number(relativeError(g, exact.gravity)));
+            out_.write(",");
+            putNumber(out_, g);
+            out_.write(",");
+            putNumber(out_, relativeError(g, exact.gravity));
         }
         out_.write("\n");
         break;

@@ -48,6 +48,10 @@ bool writeAll(int fd, const char* data, std::size_t size) {
             }
             return false;
         }
+        if (done == 0) {  // no progress and no error: failed all the same, rather than tried forever
+            errno = EIO;
+            return false;
+        }
         data += done;
         size -= static_cast<std::size_t>(done);
     }
