@@ -1,11 +1,14 @@
 """The module's own behaviour: the shapes of the point functions, bad input, threads, help."""
 import ast
 import concurrent.futures
+import contextlib
 import math
 import pathlib
+import random
 import re
 import subprocess
 import sys
+import warnings
 
 import numpy as np
 import pytest
@@ -245,3 +248,33 @@ def test_every_public_name_has_help_and_a_stub():
                 assert attribute.__doc__, f"{name}.{member}"
         elif callable(value):
             assert value.__doc__, name
+
+
+def test_hostile_tables_raise_value_errors_only():
+    rng = random.Random(22)
+    extremes = [0.0, -0.0, 5e-324, 1e-300, 1.0, 6.371e6, 1e200, 1.7e308, math.inf, -1.0, math.nan]
+
+    def value():
+        return rng.choice(extremes) if rng.random() < 0.5 else 10 ** rng.uniform(-320, 308)
+
+    for _ in range(400):
+        n = rng.randint(0, 25)
+        r, d = [value() for _ in range(n)], [value() for _ in range(n)]
+        radius = None if rng.random() < 0.5 else value()
+        with warnings.catch_warnings():
+            warnings.simplefilter("ignore")
+            try:
+                body = pondera.Body.from_table(r, d, radius, G=rng.choice([pondera.G, 1e-300, 1e300]))
+                body.summary()
+                for function in (body.density, body.enclosed_mass, body.gravity, body.pressure):
+                    with contextlib.suppress(ValueError):
+                        function(np.array([value() for _ in range(4)]))
+            except ValueError:
+                pass
+        for edition in (pondera.edition12, pondera.edition20):
+            try:
+                result = edition(r, d, 1.0 if radius is None else radius)
+            except ValueError:
+                continue
+            with contextlib.suppress(ValueError, pondera.EditionError):
+                result.gravity([value() for _ in range(3)])
