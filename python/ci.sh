@@ -22,12 +22,13 @@ ctest --test-dir "$build" -R '^python\.' --output-on-failure
 echo "-- installed where $python imports"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-for prefix in "$work/usr" "$work/home/.local"; do
-  cmake --install "$build" --prefix "$prefix" >/dev/null
-  site=$("$python" python/install_dir.py "$prefix")
-  test -f "$site/pondera.pyi" || { echo "no stub beside the module in $site"; exit 1; }
-  PYTHONPATH=$site "$python" -c "import pondera; assert pondera.__file__.startswith('$site'), pondera.__file__"
-done
+cmake --install "$build" --prefix "$work/usr" >/dev/null
+site=$("$python" python/install_dir.py "$work/usr")
+test -f "$site/pondera.pyi" || { echo "no stub beside the module in $site"; exit 1; }
+PYTHONPATH=$site "$python" -c "import pondera; assert pondera.__file__.startswith('$site'), pondera.__file__"
+# ~/.local: the interpreter's user site, with nothing on PYTHONPATH.
+cmake --install "$build" --prefix "$work/home/.local" >/dev/null
+(cd / && HOME=$work/home "$python" -c "import pondera; assert pondera.__file__.startswith('$work/home/.local/'), pondera.__file__")
 (cd "$build" && rm -f pondera_*.deb && cpack -G DEB >/dev/null)
 contents=$(dpkg -c "$build"/pondera_*.deb)
 for file in "$(basename "$module")" pondera.pyi; do
