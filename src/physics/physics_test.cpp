@@ -171,9 +171,9 @@ TEST(EveryPath, KeepsEveryOperationInItsOrder) {
     }
 }
 
-#ifdef PONDERA_COUNT_CHECKED_RUNS
-// The checked path costs about fifteen times the fast one: an ordinary body's report and queries
-// must never take it, and a failing one must.
+#if defined(PONDERA_COUNT_CHECKED_RUNS) && defined(PONDERA_WATCHES_FLAGS)
+// The checked path costs about fifteen times the fast one: where there are exception flags, an
+// ordinary body's report and queries must never take it, and a failing one must.
 TEST(FastPath, OrdinaryBodiesNeverTakeTheCheckedPath) {
     const std::vector<std::pair<double, double>> tables[] = {
         {{0, 5519}}, {{0, 13000}, {1.2e6, 12000}, {1.2e6, 11000}, {3.5e6, 5500}, {6.371e6, 1000}}};
