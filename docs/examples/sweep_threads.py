@@ -1,6 +1,11 @@
 """A sweep of 100,000 two-layer bodies over core radius and core density on every core, with the
-standard library's thread pool: the module builds each body without the interpreter lock.
-Prints the bodies that match the given mass and moment of inertia factor (see --help)."""
+standard library's thread pool. Prints the bodies that match the given mass and moment of inertia
+factor (see --help).
+
+The module runs without the interpreter lock where its work is long (a table or an array of 200 or
+more): there threads compute at once. A four-row body is built in about a microsecond, less than
+handing the lock over would cost, so here the interpreter's own work sets the pace and threads
+take about as long as one; sweep_dask.py's processes share no lock."""
 import concurrent.futures
 import os
 import time
