@@ -10,8 +10,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build-python}
 python=/usr/bin/python3
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPython3_EXECUTABLE="$python" >"$build.configure.log"
-grep "Python module" "$build.configure.log"
+mkdir -p "$build"
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DPython3_EXECUTABLE="$python" >"$build/configure.log"
+grep "Python module" "$build/configure.log"
 cmake --build "$build" -j"$(nproc)" >/dev/null
 module=$(find "$build/python" -maxdepth 1 -name 'pondera.*.so' | head -n 1)
 [ -n "$module" ] || { echo "the Python module was not built"; exit 1; }
