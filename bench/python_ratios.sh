@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Python module's two speed figures beside their limits, the same loops in C++
-# (bench/python_loops.cpp against bench/python_loops.py, best of 9 runs each):
+# (bench/python_loops.cpp against bench/python_loops.py, the best of 9 runs each, in three
+# rounds taken in turn):
 #   g(r) and P(r) at 1,000,000 radii from the centre to the surface of PREM (its polynomial layers);
 #   10,000 bodies of 20 rows built and summarised (Python: from numpy arrays, checked and ordered
 #   as pondera does; C++: the layered body from its ordered entries).
@@ -11,11 +12,15 @@ cd "$(dirname "$0")/.."
 build=${1:-build}
 python=${2:-/usr/bin/python3}
 model=prem
-sizes=(1000000 10000 20 9)
+sizes=(1000000 10000 20 3)
 cmake --build "$build" --target pondera_python_loops pondera_python >/dev/null
-cpp=$("$build/python/pondera_python_loops" "$model" "${sizes[@]}")
-py=$(PYTHONPATH="$build/python" "$python" bench/python_loops.py "$model" "${sizes[@]}")
-value() { awk -v key="$1" '$1 == key { print $2 }' <<<"$2"; }
+# The two sides take turns, three rounds, so that a change in the machine's load falls on both.
+cpp="" py=""
+for _ in 1 2 3; do
+  cpp+=$("$build/python/pondera_python_loops" "$model" "${sizes[@]}")$'\n'
+  py+=$(PYTHONPATH="$build/python" "$python" bench/python_loops.py "$model" "${sizes[@]}")$'\n'
+done
+value() { awk -v key="$1" '$1 == key && (best == "" || $2 < best) { best = $2 } END { print best }' <<<"$2"; }
 
 printf '%-44s %10s %10s %8s %s\n' figure "Python" "C++" ratio target
 for figure in gravity pressure bodies; do

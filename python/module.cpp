@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -100,13 +101,29 @@ bool isPlainNumber(py::handle value) {
     return py::isinstance(value, handles.integer) || py::isinstance(value, handles.floating);
 }
 
+// An array of aligned, contiguous doubles in the machine's byte order, told from its header alone
+// (the check through numpy's type equivalence costs a tenth of building a small body).
+bool isContiguousDoubles(py::handle value) {
+    namespace detail = py::detail;
+    const auto& api = detail::npy_api::get();
+    if (!api.PyArray_Check_(value.ptr())) {
+        return false;
+    }
+    const auto* array = detail::array_proxy(value.ptr());
+    const auto* descr = detail::array_descriptor_proxy(array->descr);
+    constexpr int wanted = detail::npy_api::NPY_ARRAY_C_CONTIGUOUS_ | detail::npy_api::NPY_ARRAY_ALIGNED_;
+    constexpr char native = std::endian::native == std::endian::little ? '<' : '>';
+    return descr->type_num == detail::npy_api::NPY_DOUBLE_ && (descr->byteorder == '=' || descr->byteorder == native) &&
+           (array->flags & wanted) == wanted;
+}
+
 // Any array-like of real numbers as contiguous doubles of the same shape; TypeError for strings,
 // booleans, complex numbers, None and the like, ValueError for an integer beyond the doubles.
 Doubles toDoubles(py::handle value, const char* name) {
     const auto wrongType = [&](const std::string& what) -> Doubles {
         raiseType(fmt::format("{}: must be a number or an array of numbers, not {}", name, what));
     };
-    if (Doubles::check_(value)) {  // already contiguous doubles: no conversion at all
+    if (isContiguousDoubles(value)) {  // no conversion at all
         return py::reinterpret_borrow<Doubles>(value);
     }
     if (PyUnicode_Check(value.ptr()) || PyBytes_Check(value.ptr()) || PyByteArray_Check(value.ptr()) ||
@@ -308,7 +325,7 @@ FileInput readInput(int fd, std::optional<double> bodyRadius) {
 // The table the editions are given for a body, or why they are given none.
 using EditionTable = std::variant<std::vector<layered::TableEntry>, std::string>;
 
-EditionTable editionRowsOf(const std::vector<layered::TableEntry>& typed) {
+EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
     if (typed.size() > static_cast<std::size_t>(kTableSize)) {
         return fmt::format("the table has {} rows; it takes at most {}", typed.size(), kTableSize);
     }
@@ -352,12 +369,17 @@ public:
         const Doubles densities = toColumn(density, "density");
         const double g = toNumber(gravConstant, "G");
         CheckedTable given = valueOr(checkTable(spanOf(radii), spanOf(densities), optionalNumber(radius, "radius")));
-        EditionTable typed = editionRowsOf(given.rows);
-        const OrderedTable table = orderTable(std::move(given));
+        // Rows in pondera's order already are the rows as given: the editions take them afterwards.
+        std::optional<EditionTable> typed;
+        if (!inOrder(given.rows)) {
+            typed = editionRowsOf(given.rows);
+        }
+        OrderedTable table = orderTable(std::move(given));
         if (table.warning) {
             warn(table.warning->text());
         }
-        return {valueOr(unlocked(table.entries.size(), [&] { return makeBody(table, g); })), g, std::move(typed)};
+        layered::LayeredBody body = valueOr(unlocked(table.entries.size(), [&] { return makeBody(table, g); }));
+        return {std::move(body), g, typed ? std::move(*typed) : editionRowsOf(std::move(table.entries))};
     }
 
     // A file as pondera reads it, of any format it reads, its messages naming the file and line.

@@ -65,10 +65,14 @@ std::variant<CheckedTable, TableProblem> checkTable(std::span<const double> radi
     return table;
 }
 
+// Rising radii are in every order already and hold no jump.
+bool inOrder(std::span<const layered::TableEntry> rows) {
+    const auto notRising = [](const layered::TableEntry& a, const layered::TableEntry& b) { return a.radius >= b.radius; };
+    return std::adjacent_find(rows.begin(), rows.end(), notRising) == rows.end();
+}
+
 OrderedTable orderTable(CheckedTable table) {
-    // Rising radii are in every order already and hold no jump.
-    const auto rising = [](const layered::TableEntry& a, const layered::TableEntry& b) { return a.radius >= b.radius; };
-    if (std::adjacent_find(table.rows.begin(), table.rows.end(), rising) == table.rows.end()) {
+    if (inOrder(table.rows)) {
         return {std::move(table.rows), table.radius, std::nullopt};
     }
     layered::OrderedTable ordered = layered::orderTable(layered::tableOf(std::move(table.rows)));

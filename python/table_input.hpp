@@ -39,6 +39,9 @@ struct OrderedTable {
 
 OrderedTable orderTable(CheckedTable table);
 
+// Whether the rows are in pondera's order as they stand: radii rising, no two equal.
+bool inOrder(std::span<const layered::TableEntry> rows);
+
 // Polynomial layers from the centre out: tops rising, finite and positive, each density polynomial
 // of degree kMaxDegree at most, with finite coefficients, and 0 or more at its layer's ends and at
 // 63 points between; `scale` (default the outer top) positive.
