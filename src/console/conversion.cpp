@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "console/exact.hpp"
+#include "portable/bit_cast.hpp"
 
 namespace pondera {
 namespace {
@@ -138,7 +139,7 @@ double extendedToDouble(Extended value) {
         ++exponent;
     }
     const std::uint64_t fraction = kept & ((std::uint64_t{1} << 52) - 1);
-    return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
+    return bitCast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
 }
 
 struct Mantissa {
