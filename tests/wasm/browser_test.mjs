@@ -1,0 +1,147 @@
+// The page in a real browser (Debian's chromium, driven by playwright-core): types the README's
+// session into each edition's terminal and checks the screen and the downloaded session against
+// the native screens; checks the page again offline; saves a screenshot of each view; measures the
+// budgets and prints them.
+// Usage: node tests/wasm/browser_test.mjs BUILD_DIR   (PONDERA_CHROMIUM: the browser, else chromium on PATH)
+import { execFileSync } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import http from 'node:http';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const buildDir = path.resolve(process.argv[2] ?? path.join(root, 'build-wasm'));
+const pageDir = path.join(buildDir, 'web');
+const shotDir = path.join(buildDir, 'screenshots');
+const { chromium } = createRequire(path.join(root, 'web/package.json'))('playwright-core');
+
+const budgets = [];
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+  if (!ok) failures += 1;
+}
+function budget(name, value, limit, unit) {
+  budgets.push({ name, value, limit, unit });
+  check(value < limit, `${name}: ${value.toFixed(unit === 'KB' ? 1 : 2)} ${unit} (budget ${limit} ${unit})`);
+}
+
+// A plain static host on the loopback: files as they are, no special headers.
+const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
+  '.wasm': 'application/wasm', '.json': 'application/json', '.txt': 'text/plain' };
+function serve() {
+  const server = http.createServer((request, response) => {
+    const file = path.join(pageDir, decodeURIComponent(new URL(request.url, 'http://host').pathname));
+    const target = file.endsWith('/') ? path.join(file, 'index.html') : file;
+    if (!target.startsWith(pageDir) || !fs.existsSync(target) || fs.statSync(target).isDirectory()) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, { 'Content-Type': types[path.extname(target)] ?? 'application/octet-stream' });
+    fs.createReadStream(target).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function findChromium() {
+  if (process.env.PONDERA_CHROMIUM) return process.env.PONDERA_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser']).toString().trim();
+}
+
+// The terminal's text as the screen shows it: wrapped rows joined, trailing blanks and blank rows gone.
+async function screenText(page) {
+  return page.evaluate(async () => {
+    await new Promise((resolve) => window.ponderaTerm.write('', resolve));  // all written shown
+    const buffer = window.ponderaTerm.buffer.active;
+    const rows = [];
+    for (let i = 0; i < buffer.length; ++i) {
+      const line = buffer.getLine(i);
+      const text = line.translateToString(true);
+      if (line.isWrapped && rows.length > 0) rows[rows.length - 1] += text;
+      else rows.push(text);
+    }
+    return rows.map((row) => row.replace(/\s+$/, '')).join('\n').replace(/\n+$/, '');
+  });
+}
+
+const timeline = (page) => page.evaluate(() => ({ ...window.ponderaRun.timeline, ended: window.ponderaRun.ended }));
+
+async function waitForReads(page, count) {
+  await page.waitForFunction((n) => window.ponderaRun && window.ponderaRun.timeline.reads.length >= n, count);
+}
+
+// Types each line of the keys once the program waits for it, as a person would.
+async function typeSession(page, keys) {
+  await page.click('#terminal');
+  for (const [index, line] of keys.entries()) {
+    await waitForReads(page, index + 1);
+    await page.keyboard.type(line);
+    await page.keyboard.press('Enter');
+  }
+  await page.waitForFunction(() => window.ponderaRun.ended);
+}
+
+async function checkEdition(browser, base, edition, keys) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 900, height: 900 } });
+  const page = await context.newPage();
+  await page.goto(`${base}/?view=${edition}`);
+  await waitForReads(page, 1);
+  const firstPrompt = (await timeline(page)).reads[0];
+  await typeSession(page, keys);
+
+  const expected = fs.readFileSync(path.join(root, `tests/terminal/${edition}.screen`), 'utf8').replace(/\n+$/, '');
+  const shown = await screenText(page);
+  check(shown === expected, `${edition}: the terminal shows the native screen`);
+  if (shown !== expected) console.log(`--- shown\n${shown}\n--- expected\n${expected}`);
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const saved = fs.readFileSync(await download.path(), 'latin1');
+  check(/\r\n/.test(saved) && !/[^\r]\n/.test(saved), `${edition}: the downloaded session has CR LF line ends`);
+  check(saved.replace(/\r\n/g, '\n').replace(/\n+$/, '') === expected, `${edition}: the downloaded session is the screen`);
+
+  const status = await page.textContent('#run-status');
+  check(status.includes('exit status 0'), `${edition}: the page shows the stop and its status ("${status}")`);
+  const times = await timeline(page);
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotDir, `${edition}.png`), fullPage: true });
+
+  // Offline: the service worker keeps the page; a reload with no network runs the program again.
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await context.setOffline(true);
+  await page.reload();
+  await waitForReads(page, 1);
+  check(true, `${edition}: the page runs again offline`);
+  await context.close();
+  return { firstPrompt, times };
+}
+
+function compressedSize(files) {
+  return files.reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, file)), { level: 9 }).length, 0);
+}
+
+const server = await serve();
+const base = `http://127.0.0.1:${server.address().port}`;
+const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+const browser = await chromium.launch({ executablePath: findChromium(), args, headless: true });
+try {
+  const keys = fs.readFileSync(path.join(root, 'tests/terminal/reference_body.keys'), 'utf8').split('\n').filter((l) => l !== '');
+  const runs = {};
+  for (const edition of ['pndr20', 'pndr12']) {
+    runs[edition] = await checkEdition(browser, base, edition, keys);
+  }
+  budget('page load to the first prompt (pndr20)', runs.pndr20.firstPrompt, 300, 'ms');
+  budget('page load to the first prompt (pndr12)', runs.pndr12.firstPrompt, 300, 'ms');
+  // The third line typed ("NO") ends the table: the report is done when the program asks for a query.
+  const { reads, lines } = runs.pndr12.times;
+  const tableEnd = lines[2];
+  budget("edition 1.2's report", reads.find((t) => t > tableEnd) - tableEnd, 50, 'ms');
+  const programs = fs.readdirSync(pageDir).filter((file) => /^(pndr12|pndr20|pondera)\.(js|wasm)$/.test(file));
+  budget(`the program files compressed (${programs.join(', ')})`, compressedSize(programs) / 1024, 500, 'KB');
+} finally {
+  await browser.close();
+  server.close();
+}
+console.log(`budgets: ${budgets.map((b) => `${b.name} ${b.value.toFixed(2)} ${b.unit}`).join('; ')}`);
+console.log(`${failures === 0 ? 'browser test passed' : `browser test: ${failures} checks failed`}`);
+process.exit(failures === 0 ? 0 : 1);

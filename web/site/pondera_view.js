@@ -1,0 +1,1 @@
+export function show(section) { section.textContent = 'pondera: coming'; }

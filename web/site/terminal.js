@@ -1,0 +1,144 @@
+// A run of one edition in the page's terminal, with the line discipline a Unix terminal gives the
+// native program: typed characters echo and gather into a line, Backspace takes one back, Enter
+// hands the line over (ending in LF, echoed as CR LF), and Ctrl-D hands over what is typed so far,
+// or, at the start of a line, ends the input. The program's bytes go to the screen unchanged.
+const encoder = new TextEncoder();
+const decoder = new TextDecoder();
+const END_OF_INPUT = null;
+
+const compiled = new Map();  // program name -> its compiled module, fetched once
+
+function loadScript(src) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = src;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(`cannot load ${src}`));
+    document.head.append(script);
+  });
+}
+
+// The program's loader script and its compiled WebAssembly, both fetched at most once.
+export function loadProgram(name) {
+  if (!compiled.has(name)) {
+    const wasm = WebAssembly.compileStreaming(fetch(`${name}.wasm`));
+    compiled.set(name, Promise.all([loadScript(`${name}.js`), wasm]).then(([, module]) => module));
+  }
+  return compiled.get(name);
+}
+
+export class TerminalRun {
+  // `term` an xterm.js Terminal; `onExit(status)` when the program stops.
+  constructor(term, name, onExit) {
+    this.term = term;
+    this.name = name;
+    this.onExit = onExit;
+    this.transcript = [];     // the session's bytes as the screen ends up showing them: the download
+    this.line = [];           // the characters of the line being typed
+    this.ready = [];          // lines handed over and not yet read (END_OF_INPUT marks the end)
+    this.waiting = null;      // the program's pending read: {capacity, resolve}
+    this.ended = false;
+    this.timeline = { reads: [], lines: [] };  // performance.now() of each read asked and line given
+  }
+
+  async start() {
+    const module = await loadProgram(this.name);
+    const factory = globalThis[`create${this.name[0].toUpperCase()}${this.name.slice(1)}`];
+    const run = this;
+    await factory({
+      terminal: {
+        write: (bytes) => { run.show(bytes); return 0; },
+        complain: (bytes) => run.show(bytes),
+        read: (capacity) => run.read(capacity),
+        exit: (status) => run.exit(status),
+      },
+      instantiateWasm(imports, receive) {
+        WebAssembly.instantiate(module, imports).then((instance) => receive(instance));
+        return {};
+      },
+    });
+  }
+
+  show(bytes) {
+    this.transcript.push(bytes);
+    this.term.write(bytes);
+  }
+
+  echo(text) {
+    this.term.write(text);
+  }
+
+  read(capacity) {
+    this.timeline.reads.push(performance.now());
+    return new Promise((resolve) => {
+      this.waiting = { capacity, resolve };
+      this.deliver();
+    });
+  }
+
+  deliver() {
+    if (!this.waiting || this.ready.length === 0) return;
+    const { capacity, resolve } = this.waiting;
+    this.waiting = null;
+    const next = this.ready[0];
+    if (next === END_OF_INPUT) {
+      this.ready.shift();
+      resolve(new Uint8Array(0));
+    } else if (next.length <= capacity) {
+      this.ready.shift();
+      resolve(next);
+    } else {
+      this.ready[0] = next.subarray(capacity);
+      resolve(next.subarray(0, capacity));
+    }
+  }
+
+  // `shown`: the typed text as the screen keeps it.
+  handOver(bytes, shown) {
+    this.transcript.push(encoder.encode(shown));
+    this.timeline.lines.push(performance.now());
+    this.ready.push(bytes);
+    this.deliver();
+  }
+
+  // Keys and pasted text from the terminal.
+  type(data) {
+    if (this.ended) return;
+    for (const char of data) {
+      if (char === '\r' || char === '\n') {
+        this.echo('\r\n');
+        this.handOver(encoder.encode(this.line.join('') + '\n'), this.line.join('') + '\r\n');
+        this.line = [];
+      } else if (char === '\x7f' || char === '\b') {
+        if (this.line.length > 0) {
+          this.line.pop();
+          this.echo('\b \b');
+        }
+      } else if (char === '\x04') {
+        if (this.line.length === 0) {
+          this.handOver(END_OF_INPUT, '');
+        } else {
+          this.handOver(encoder.encode(this.line.join('')), this.line.join(''));
+          this.line = [];
+        }
+      } else if (char >= ' ' || char === '\t') {
+        this.line.push(char);
+        this.echo(char);
+      }
+    }
+  }
+
+  exit(status) {
+    this.ended = true;
+    this.show(encoder.encode(`[exit status ${status}]\r\n`));
+    this.onExit(status);
+  }
+
+  bytes() {
+    return new Blob(this.transcript, { type: 'text/plain' });
+  }
+
+  text() {
+    return this.transcript.map((bytes) => decoder.decode(bytes, { stream: true })).join('') + decoder.decode();
+  }
+}
