@@ -17,6 +17,7 @@
 #include "layered/layered_body.hpp"
 #include "layered/output.hpp"
 #include "layered/table_text.hpp"
+#include "portable/from_chars.hpp"
 
 namespace {
 
@@ -47,7 +48,7 @@ int failInput(const std::string& source, std::size_t line, const std::string& me
 // A finite number that is the whole text, or nothing.
 std::optional<double> finite(const std::string& text) {
     double value = 0.0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    const auto [end, error] = pondera::fromChars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || !std::isfinite(value)) {
         return std::nullopt;
     }

@@ -4,7 +4,7 @@
 set -euo pipefail
 program=$1
 awk 'BEGIN { for (i = 0; i <= 100000; ++i) printf "%.17g 5519\n", i * 63.71 }' |
-  "$program" --format csv >"${TMPDIR:-/tmp}/pondera_many_rows.$$"
+  ${PONDERA_EMULATOR:-} "$program" --format csv >"${TMPDIR:-/tmp}/pondera_many_rows.$$"
 trap 'rm -f "${TMPDIR:-/tmp}/pondera_many_rows.$$"' EXIT
 mass=$(awk -F, '$1 == "mass" { print $2 }' "${TMPDIR:-/tmp}/pondera_many_rows.$$")
 awk -v m="$mass" 'BEGIN {

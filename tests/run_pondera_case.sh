@@ -16,7 +16,8 @@ if [ -f "$case_dir/args" ]; then
 fi
 input=/dev/null
 [ -f "$case_dir/input" ] && input=$case_dir/input
-(cd "$case_dir" && "$program" "${args[@]}") <"$input" >"$work/out" 2>"$work/err"
+# PONDERA_EMULATOR, when set, runs a cross-built program.
+(cd "$case_dir" && ${PONDERA_EMULATOR:-} "$program" "${args[@]}") <"$input" >"$work/out" 2>"$work/err"
 status=$?
 
 failed=0

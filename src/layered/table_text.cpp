@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "portable/from_chars.hpp"
+
 namespace pondera::layered {
 namespace {
 
@@ -33,7 +35,7 @@ std::string_view takeField(std::string_view& text) {
 // A finite number that is the whole field, or a message saying why not.
 std::variant<double, std::string> toNumber(std::string_view field) {
     double value = 0.0;
-    const auto [end, error] = std::from_chars(field.data(), field.data() + field.size(), value);
+    const auto [end, error] = fromChars(field.data(), field.data() + field.size(), value);
     if (error == std::errc::result_out_of_range) {
         return fmt::format("number out of range: '{}'", quoted(field));
     }
