@@ -1,7 +1,7 @@
 #pragma once
 // std::from_chars for a double where the standard library has it; otherwise the C library's strtod
 // held to the same rules: no leading blank or '+', no hexadecimal form, overflow and underflow
-// both out of range with the value left as it was.
+// both out of range with the value left as it was (as the GNU library's from_chars has it).
 #include <charconv>
 #include <system_error>
 #include <version>
@@ -19,11 +19,12 @@ inline std::from_chars_result fromChars(const char* first, const char* last, dou
     return std::from_chars(first, last, value);
 #else
     const char* digits = first != last && *first == '-' ? first + 1 : first;
-    const bool refused = digits == last || !(*digits == '.' || (*digits >= '0' && *digits <= '9') ||
-                                             *digits == 'i' || *digits == 'I' || *digits == 'n' || *digits == 'N');
-    const bool hexadecimal = last - digits >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X');
-    if (refused || hexadecimal) {
+    if (digits == last || !(*digits == '.' || (*digits >= '0' && *digits <= '9') || *digits == 'i' ||
+                            *digits == 'I' || *digits == 'n' || *digits == 'N')) {
         return {first, std::errc::invalid_argument};
+    }
+    if (last - digits >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+        last = digits + 1;  // the decimal form reads "0x1p3" as 0, up to the x
     }
     const std::string text(first, last);  // strtod needs the end marked
     char* end = nullptr;

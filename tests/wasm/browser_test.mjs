@@ -2,7 +2,9 @@
 // session into each edition's terminal and checks the screen and the downloaded session against
 // the native screens; checks the page again offline; saves a screenshot of each view; measures the
 // budgets and prints them.
-// Usage: node tests/wasm/browser_test.mjs BUILD_DIR   (PONDERA_CHROMIUM: the browser, else chromium on PATH)
+// Usage: node tests/wasm/browser_test.mjs BUILD_DIR
+//   PONDERA_CHROMIUM: the browser (default: chromium on PATH)
+//   PONDERA_PROGRAM: the pondera whose JSON the view must match (default: BUILD_DIR's, under node)
 import { execFileSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
@@ -116,6 +118,55 @@ async function checkEdition(browser, base, edition, keys) {
   return { firstPrompt, times };
 }
 
+// The values pondera prints for a table, as JSON: the summary, each edition's, and the profile.
+function ponderaJson(table, profilePoints) {
+  const command = process.env.PONDERA_PROGRAM
+    ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
+  const args = [table, '--compare', '--profile', String(profilePoints), '--format', 'json'];
+  return JSON.parse(execFileSync(command[0], [...command.slice(1), ...args]).toString());
+}
+
+const jsonKeys = { radius: 'radius', volume: 'volume', mass: 'mass', surfaceGravity: 'surface_gravity',
+  potentialEnergy: 'potential_energy', centralPressure: 'central_pressure', momentOfInertiaFactor: 'moment_of_inertia_factor' };
+
+// Picks an example in the pondera view; every value shown must be pondera's, to the last bit.
+async function checkPonderaView(browser, base, example, table) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
+  const page = await context.newPage();
+  await page.goto(`${base}/?view=pondera`);
+  await page.waitForSelector('#pondera-example');
+  const started = Date.now();
+  await page.selectOption('#pondera-example', example);
+  await page.waitForSelector('#pondera-output[data-ready="true"]');
+  const computeTime = Date.now() - started;
+  const cells = await page.$$eval('#pondera-summary td[data-value]', (tds) =>
+    tds.map((td) => ({ quantity: td.dataset.quantity, source: td.dataset.source, value: Number(td.dataset.value) })));
+  const result = await page.evaluate(() => window.ponderaResult);
+  const profilePoints = 200;
+  const json = ponderaJson(table, profilePoints);
+  const wrong = cells.filter(({ quantity, source, value }) => {
+    const expected = source === 'exact' ? json[jsonKeys[quantity]] : json[`edition_${source}`]?.[jsonKeys[quantity]];
+    return expected !== value;
+  });
+  check(cells.length >= 7 + 12 && wrong.length === 0,
+    `pondera view (${example}): ${cells.length} values shown equal pondera --format json` +
+    (wrong.length ? `; differ: ${JSON.stringify(wrong)}` : ''));
+  let pointsWrong = 0;
+  json.points.forEach((point, i) => {
+    const shown = result.points[i];
+    const same = shown.radius === point.r && shown.density === point.density && shown.gravity === point.gravity &&
+      shown.pressure === point.pressure && shown.enclosedMass === point.enclosed_mass &&
+      result.editions[0].gravity[i] === point.edition_12.gravity && result.editions[1].gravity[i] === point.edition_20.gravity;
+    if (!same) pointsWrong += 1;
+  });
+  check(pointsWrong === 0, `pondera view (${example}): the ${json.points.length} plotted points equal pondera's profile`);
+  check(await page.locator('.plots svg').count() === 3, `pondera view (${example}): g(r), P(r) and the density plotted`);
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotDir, 'pondera.png'), fullPage: true });
+  await context.close();
+  return computeTime;
+}
+
 function compressedSize(files) {
   return files.reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, file)), { level: 9 }).length, 0);
 }
@@ -130,13 +181,15 @@ try {
   for (const edition of ['pndr20', 'pndr12']) {
     runs[edition] = await checkEdition(browser, base, edition, keys);
   }
+  const viewTime = await checkPonderaView(browser, base, 'layered_earth.txt', path.join(root, 'docs/layered_earth.txt'));
+  console.log(`pondera view: the layered Earth computed and shown in ${viewTime} ms`);
   budget('page load to the first prompt (pndr20)', runs.pndr20.firstPrompt, 300, 'ms');
   budget('page load to the first prompt (pndr12)', runs.pndr12.firstPrompt, 300, 'ms');
   // The third line typed ("NO") ends the table: the report is done when the program asks for a query.
   const { reads, lines } = runs.pndr12.times;
   const tableEnd = lines[2];
   budget("edition 1.2's report", reads.find((t) => t > tableEnd) - tableEnd, 50, 'ms');
-  const programs = fs.readdirSync(pageDir).filter((file) => /^(pndr12|pndr20|pondera)\.(js|wasm)$/.test(file));
+  const programs = fs.readdirSync(pageDir).filter((file) => /^(pndr12|pndr20|pondera_core)\.(js|wasm)$/.test(file));
   budget(`the program files compressed (${programs.join(', ')})`, compressedSize(programs) / 1024, 500, 'KB');
 } finally {
   await browser.close();

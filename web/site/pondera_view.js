@@ -1,1 +1,208 @@
-export function show(section) { section.textContent = 'pondera: coming'; }
+// The second view: pondera's exact values for a table beside what both editions compute from it,
+// with their errors, and the plots of g(r), P(r) and the density. The numbers come from the
+// library itself (pondera_core), as values.
+const PROFILE_POINTS = 200;
+const OUTSIDE_POINTS = 50;  // g(r) on to twice the radius
+
+const quantities = [
+  { key: 'radius', label: 'R', unit: 'm', edition: 0 },
+  { key: 'volume', label: 'V', unit: 'm³', edition: 1 },
+  { key: 'mass', label: 'M', unit: 'kg', edition: 2 },
+  { key: 'surfaceGravity', label: 'g(R)', unit: 'm/s²', edition: 3 },
+  { key: 'potentialEnergy', label: 'E', unit: 'J', edition: 4 },
+  { key: 'centralPressure', label: 'P(0)', unit: 'Pa', edition: 5 },
+  { key: 'momentOfInertiaFactor', label: 'I/(M R²)', unit: '', edition: null },
+];
+const series = { exact: '#1d2430', 12: '#c0392b', 20: '#2471a3' };
+
+let core = null;
+let section = null;
+
+function loadCore() {
+  core ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'pondera_core.js';
+    script.onload = () => globalThis.createPonderaCore().then(resolve, reject);
+    script.onerror = () => reject(new Error('cannot load pondera_core.js'));
+    document.head.append(script);
+  });
+  return core;
+}
+
+function element(tag, attributes = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
+  node.append(...children);
+  return node;
+}
+
+function relativeError(value, exact) {
+  if (value === exact) return '+0%';
+  const percent = ((value - exact) / Math.abs(exact)) * 100;
+  return `${percent >= 0 ? '+' : ''}${Number(percent.toPrecision(3))}%`;
+}
+
+function valueCell(value, quantity, source) {
+  return element('td', { 'data-quantity': quantity, 'data-source': source, 'data-value': String(value) }, String(value));
+}
+
+// Why an edition gives no value for a quantity: it refused the table, or its failure stopped it.
+function editionNote(edition) {
+  if (edition.unavailable) return `pndr${edition.edition}: ${edition.unavailable}`;
+  if (edition.failure) {
+    const where = edition.failure.stage === 'query' ? `at r = ${edition.failure.queryRadius}` : `at ${edition.failure.stage}`;
+    return `pndr${edition.edition}: "? Error: ${edition.failure.message}", Error Code ${edition.failure.code} (${where})`;
+  }
+  return null;
+}
+
+function summaryTable(result) {
+  const head = element('tr', {}, ...['', 'exact', 'pndr12', 'error', 'pndr20', 'error', ''].map((t) => element('th', {}, t)));
+  const rows = quantities.map(({ key, label, unit, edition }) => {
+    const exact = result.exact[key];
+    const cells = [element('td', {}, label), valueCell(exact, key, 'exact')];
+    for (const run of result.editions) {
+      const value = edition === null ? undefined : run.summary[edition];
+      if (value === undefined) {
+        cells.push(element('td', {}, '-'), element('td', { class: 'error' }, ''));
+      } else {
+        cells.push(valueCell(value, key, String(run.edition)), element('td', { class: 'error' }, relativeError(value, exact)));
+      }
+    }
+    cells.push(element('td', {}, unit));
+    return element('tr', {}, ...cells);
+  });
+  return element('table', { id: 'pondera-summary' }, element('thead', {}, head), element('tbody', {}, ...rows));
+}
+
+// Ticks at 1, 2 or 5 times a power of ten.
+function ticks(low, high, count = 5) {
+  const span = high - low || Math.abs(high) || 1;
+  const raw = span / count;
+  const power = 10 ** Math.floor(Math.log10(raw));
+  const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= raw);
+  const first = Math.ceil(low / step) * step;
+  const values = [];
+  for (let v = first; v <= high + step * 1e-9; v += step) values.push(Number(v.toPrecision(12)));
+  return values;
+}
+
+const svgNS = 'http://www.w3.org/2000/svg';
+function svg(tag, attributes = {}, text) {
+  const node = document.createElementNS(svgNS, tag);
+  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+// A line plot: `lines` [{name, color, points: [[x, y]...], dots}], x in km.
+function plot(title, yLabel, lines) {
+  const width = 430, height = 260, left = 74, right = 12, top = 14, bottom = 40;
+  const all = lines.flatMap((line) => line.points).filter(([x, y]) => Number.isFinite(x) && Number.isFinite(y));
+  const xs = all.map(([x]) => x), ys = all.map(([, y]) => y);
+  const xMin = 0, xMax = Math.max(...xs), yMin = Math.min(0, ...ys), yMax = Math.max(...ys) * 1.05 || 1;
+  const sx = (x) => left + ((x - xMin) / (xMax - xMin || 1)) * (width - left - right);
+  const sy = (y) => top + (1 - (y - yMin) / (yMax - yMin || 1)) * (height - top - bottom);
+  const chart = svg('svg', { width, height, viewBox: `0 0 ${width} ${height}`, role: 'img', 'aria-label': title });
+  for (const x of ticks(xMin, xMax)) {
+    chart.append(svg('line', { x1: sx(x), x2: sx(x), y1: top, y2: height - bottom, stroke: '#e3e6eb' }));
+    chart.append(svg('text', { x: sx(x), y: height - bottom + 14, 'text-anchor': 'middle', 'font-size': 11 }, String(x)));
+  }
+  for (const y of ticks(yMin, yMax)) {
+    chart.append(svg('line', { x1: left, x2: width - right, y1: sy(y), y2: sy(y), stroke: '#e3e6eb' }));
+    chart.append(svg('text', { x: left - 4, y: sy(y) + 4, 'text-anchor': 'end', 'font-size': 11 },
+      Math.abs(y) >= 1e5 ? y.toExponential(1) : String(y)));
+  }
+  chart.append(svg('text', { x: (left + width) / 2, y: height - 6, 'text-anchor': 'middle', 'font-size': 12 }, 'r, km'));
+  chart.append(svg('text', { x: 12, y: top + (height - top - bottom) / 2, 'text-anchor': 'middle', 'font-size': 12,
+    transform: `rotate(-90 12 ${top + (height - top - bottom) / 2})` }, yLabel));
+  for (const line of lines) {
+    const points = line.points.filter(([x, y]) => Number.isFinite(x) && Number.isFinite(y));
+    if (line.dots) {
+      for (const [x, y] of points) chart.append(svg('circle', { cx: sx(x), cy: sy(y), r: 4, fill: line.color }));
+    } else {
+      chart.append(svg('polyline', { points: points.map(([x, y]) => `${sx(x)},${sy(y)}`).join(' '), fill: 'none',
+        stroke: line.color, 'stroke-width': line.name === 'exact' ? 2 : 1.4 }));
+    }
+  }
+  const legend = element('div', { class: 'legend' },
+    ...lines.map((line) => element('span', { style: `color:${line.color}` }, `${line.dots ? '●' : '—'} ${line.name}`)));
+  return element('figure', {}, chart, element('figcaption', {}, title), legend);
+}
+
+function plots(result) {
+  const km = (r) => r / 1000;
+  const inside = result.points.filter((p) => p.radius <= result.exact.radius);
+  const gravityLines = [{ name: 'exact', color: series.exact, points: result.points.map((p) => [km(p.radius), p.gravity]) }];
+  const pressureLines = [{ name: 'exact', color: series.exact, points: inside.map((p) => [km(p.radius), p.pressure]) }];
+  for (const run of result.editions) {
+    if (run.gravity.length > 0) {
+      gravityLines.push({ name: `pndr${run.edition}`, color: series[run.edition],
+        points: run.gravity.map((g, i) => [km(result.points[i].radius), g]) });
+    }
+    if (run.summary.length > 5) {
+      pressureLines.push({ name: `pndr${run.edition} P(0)`, color: series[run.edition], dots: true, points: [[0, run.summary[5]]] });
+    }
+  }
+  return element('div', { class: 'plots' },
+    plot('g(r): the acceleration of gravity', 'g, m/s²', gravityLines),
+    plot('P(r): the pressure', 'P, Pa', pressureLines),
+    plot('the density', 'ρ, kg/m³', [{ name: 'table', color: series.exact, points: inside.map((p) => [km(p.radius), p.density]) }]));
+}
+
+async function compute(form, output) {
+  output.replaceChildren(element('p', { class: 'hint' }, 'Computing…'));
+  const { evaluate } = await loadCore();
+  const started = performance.now();
+  const radius = form.querySelector('#pondera-radius').value.trim();
+  const outside = Array.from({ length: OUTSIDE_POINTS }, (_, i) => i + 1);
+  const text = form.querySelector('#pondera-table').value;
+  // The outside radii are relative to R, which the table may set: a first pass finds it.
+  const first = evaluate(text, radius, 1, []);
+  if (first.error) {
+    output.replaceChildren(element('p', { class: 'message', id: 'pondera-error' }, first.error));
+    return;
+  }
+  const bodyRadius = first.exact.radius;
+  const result = evaluate(text, radius, PROFILE_POINTS, outside.map((i) => bodyRadius * (1 + i / OUTSIDE_POINTS)));
+  window.ponderaResult = result;  // for the browser test
+  const notes = result.editions.map(editionNote).filter(Boolean).map((note) => element('p', { class: 'message' }, note));
+  output.replaceChildren(
+    element('p', { class: 'hint' }, `${result.rows} rows, G = ${result.gravConstant} m³/(kg s²), as the editions use; ` +
+      `computed in ${(performance.now() - started).toFixed(0)} ms.`),
+    summaryTable(result), ...notes, plots(result));
+  output.dataset.ready = 'true';
+}
+
+export async function show(target) {
+  if (section) return;
+  section = target;
+  const examples = { 'layered Earth': 'layered_earth.txt' };
+  const picker = element('select', { id: 'pondera-example' }, element('option', { value: '' }, 'an example…'),
+    ...Object.entries(examples).map(([name, file]) => element('option', { value: file }, name)));
+  const form = element('form', { id: 'pondera-form' },
+    element('p', { class: 'hint' }, 'Paste a table (lines "r D": radius in m, density in kg/m³; # starts a comment; ' +
+      'a radius written twice is a density jump), open a file, or pick an example.'),
+    element('textarea', { id: 'pondera-table', spellcheck: 'false' }),
+    element('div', { class: 'controls' },
+      picker,
+      element('input', { type: 'file', id: 'pondera-file' }),
+      element('label', {}, 'R, m ', element('input', { id: 'pondera-radius', size: 12, placeholder: 'largest radius' })),
+      element('button', { type: 'submit' }, 'Compute')));
+  const output = element('div', { id: 'pondera-output' });
+  target.replaceChildren(form, output);
+  form.addEventListener('submit', (event) => { event.preventDefault(); compute(form, output); });
+  picker.addEventListener('change', async () => {
+    if (!picker.value) return;
+    form.querySelector('#pondera-table').value = await (await fetch(picker.value)).text();
+    compute(form, output);
+  });
+  form.querySelector('#pondera-file').addEventListener('change', async (event) => {
+    const [file] = event.target.files;
+    if (file) {
+      form.querySelector('#pondera-table').value = await file.text();
+      compute(form, output);
+    }
+  });
+  loadCore();
+}
