@@ -118,6 +118,55 @@ async function checkEdition(browser, base, edition, keys) {
   return { firstPrompt, times };
 }
 
+// Every transcript whose input can be typed (printable characters and line ends) runs in the page:
+// the input typed ahead, Ctrl-D at each read after it (as a pipe's end answers every read), and the
+// program's bytes and exit status must be the transcript's.
+async function checkTranscripts(browser, base) {
+  const dir = path.join(root, 'tests/transcripts');
+  const typeable = (bytes) => bytes.every((b) => b === 10 || (b >= 32 && b < 127));
+  const cases = fs.readdirSync(dir).filter((name) => typeable(fs.readFileSync(path.join(dir, name, 'input'))));
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  let passed = 0;
+  let total = 0;
+  for (const edition of ['12', '20']) {
+    await page.goto(`${base}/?view=pndr${edition}`);
+    await waitForReads(page, 1);
+    for (const name of cases) {
+      const expectedFile = path.join(dir, name, `expected.${edition}.out`);
+      if (!fs.existsSync(expectedFile)) continue;
+      total += 1;
+      const input = fs.readFileSync(path.join(dir, name, 'input'), 'latin1');
+      const run = await page.evaluate(async (typed) => {
+        await window.ponderaStartRun();
+        const session = window.ponderaRun;
+        window.ponderaTerm.input(typed.replace(/\n/g, '\r'));
+        const deadline = performance.now() + 20000;
+        while (!session.ended && performance.now() < deadline) {
+          if (session.waiting && session.ready.length === 0) window.ponderaTerm.input('\x04');
+          await new Promise((resolve) => setTimeout(resolve, 0));
+        }
+        const bytes = session.output.flatMap((chunk) => Array.from(chunk));
+        return { bytes, status: session.status };
+      }, input);
+      const expected = fs.readFileSync(expectedFile);
+      const expectedStatus = Number(fs.readFileSync(path.join(dir, name, `expected.${edition}.status`), 'utf8').trim());
+      const same = Buffer.from(run.bytes).equals(expected) && run.status === expectedStatus;
+      if (same) passed += 1;
+      else console.log(`FAILED: transcript ${name} (pndr${edition}) in the page: status ${run.status}, ${run.bytes.length} bytes`);
+    }
+  }
+  const interrupted = await page.evaluate(async () => {
+    await window.ponderaStartRun();
+    window.ponderaTerm.input('63\x03');
+    return { status: window.ponderaRun.status, text: window.ponderaRun.text() };
+  });
+  check(interrupted.status === 130 && interrupted.text.endsWith('enter R 63^C\r\n[exit status 130]\r\n'),
+    'Ctrl-C stops the program with the status 130 shown');
+  await context.close();
+  check(passed === total, `${passed} of ${total} typeable transcripts give their exact bytes and status in the page`);
+}
+
 // The values pondera prints for a table, as JSON: the summary, each edition's, and the profile.
 function ponderaJson(table, profilePoints) {
   const command = process.env.PONDERA_PROGRAM
@@ -181,6 +230,7 @@ try {
   for (const edition of ['pndr20', 'pndr12']) {
     runs[edition] = await checkEdition(browser, base, edition, keys);
   }
+  await checkTranscripts(browser, base);
   const viewTime = await checkPonderaView(browser, base, 'layered_earth.txt', path.join(root, 'docs/layered_earth.txt'));
   console.log(`pondera view: the layered Earth computed and shown in ${viewTime} ms`);
   budget('page load to the first prompt (pndr20)', runs.pndr20.firstPrompt, 300, 'ms');

@@ -32,6 +32,7 @@ async function startRun() {
 }
 
 term.onData((data) => run?.type(data));
+window.ponderaStartRun = startRun;  // for the browser test: a fresh run for each case
 
 function showView(name) {
   for (const button of document.querySelectorAll('nav button')) {

@@ -1,7 +1,8 @@
 // A run of one edition in the page's terminal, with the line discipline a Unix terminal gives the
 // native program: typed characters echo and gather into a line, Backspace takes one back, Enter
-// hands the line over (ending in LF, echoed as CR LF), and Ctrl-D hands over what is typed so far,
-// or, at the start of a line, ends the input. The program's bytes go to the screen unchanged.
+// hands the line over (ending in LF, echoed as CR LF), Ctrl-D hands over what is typed so far, or,
+// at the start of a line, ends the input, and Ctrl-C stops the program. Other control characters
+// are ignored. The program's bytes go to the screen unchanged.
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 const END_OF_INPUT = null;
@@ -34,6 +35,7 @@ export class TerminalRun {
     this.name = name;
     this.onExit = onExit;
     this.transcript = [];     // the session's bytes as the screen ends up showing them: the download
+    this.output = [];         // the program's bytes alone
     this.line = [];           // the characters of the line being typed
     this.ready = [];          // lines handed over and not yet read (END_OF_INPUT marks the end)
     this.waiting = null;      // the program's pending read: {capacity, resolve}
@@ -47,7 +49,7 @@ export class TerminalRun {
     const run = this;
     await factory({
       terminal: {
-        write: (bytes) => { run.show(bytes); return 0; },
+        write: (bytes) => { run.output.push(bytes); run.show(bytes); return 0; },
         complain: (bytes) => run.show(bytes),
         read: (capacity) => run.read(capacity),
         exit: (status) => run.exit(status),
@@ -103,9 +105,14 @@ export class TerminalRun {
 
   // Keys and pasted text from the terminal.
   type(data) {
-    if (this.ended) return;
+    let previous = '';
     for (const char of data) {
-      if (char === '\r' || char === '\n') {
+      if (this.ended) return;
+      const lineEnd = char === '\r' || (char === '\n' && previous !== '\r');  // CR, LF or CR LF
+      previous = char;
+      if (char === '\n' && !lineEnd) {
+        continue;
+      } else if (lineEnd) {
         this.echo('\r\n');
         this.handOver(encoder.encode(this.line.join('') + '\n'), this.line.join('') + '\r\n');
         this.line = [];
@@ -121,6 +128,8 @@ export class TerminalRun {
           this.handOver(encoder.encode(this.line.join('')), this.line.join(''));
           this.line = [];
         }
+      } else if (char === '\x03') {
+        this.interrupt();
       } else if (char >= ' ' || char === '\t') {
         this.line.push(char);
         this.echo(char);
@@ -128,8 +137,18 @@ export class TerminalRun {
     }
   }
 
+  // Ctrl-C ends the program as the interrupt signal does, with the status a shell shows for it.
+  // The program, waiting in its read, is never resumed.
+  interrupt() {
+    this.waiting = null;
+    this.transcript.push(encoder.encode(this.line.join('')));  // on the screen already
+    this.show(encoder.encode('^C\r\n'));
+    this.exit(130);
+  }
+
   exit(status) {
     this.ended = true;
+    this.status = status;
     this.show(encoder.encode(`[exit status ${status}]\r\n`));
     this.onExit(status);
   }
