@@ -2,7 +2,10 @@
 
 #include <cmath>
 
+#include "model/body_model.hpp"
+#include "numeric/density.hpp"
 #include "numeric/quadrature.hpp"
+#include "physics/field_row12.hpp"
 
 namespace pondera::baseline {
 namespace {
@@ -12,22 +15,10 @@ double fieldPoint;
 const double* radii;
 const double* densities;
 int entries;
-constexpr double kG = 6.6372e-11;
+constexpr double kG = pondera::kEditionGravConstant;
 constexpr double kPi = 3.141592653589793;
 
-double rho(double r) {
-    if (entries <= 1 || r <= radii[0]) {
-        return densities[0];
-    }
-    if (r >= radii[entries - 1]) {
-        return densities[entries - 1];
-    }
-    int i = 1;
-    while (!(radii[i - 1] <= r && r <= radii[i])) {
-        ++i;
-    }
-    return densities[i - 1] + ((densities[i] - densities[i - 1]) * (r - radii[i - 1])) / (radii[i] - radii[i - 1]);
-}
+double rho(double r) { return pondera::densityFromTable(radii, densities, entries, r); }
 
 double field(double x, double y) {
     const double q = std::sqrt(x * x + y * y);
@@ -37,7 +28,7 @@ double field(double x, double y) {
     if (std::fabs(d) < 1e-15 || l < 1e-15) {
         return 0.0;
     }
-    return (((rho(q) * kG) * (d / l)) * ((kPi * y) * 2.0)) / l2;
+    return pondera::edition12::ringPull(rho(q) * kG, d, y, l2, l, kPi);
 }
 
 double area(double a, double b) {

@@ -10,8 +10,8 @@
 #include "reference_avx2.hpp"
 #include "console/reader.hpp"
 #include "console/writer.hpp"
-#include "dialogue/body_model_12.hpp"
-#include "dialogue/body_model_20.hpp"
+#include "model/body_model_12.hpp"
+#include "model/body_model_20.hpp"
 #include "dialogue/table.hpp"
 #include "numeric/density.hpp"
 #include "physics/edition12.hpp"
@@ -29,9 +29,9 @@ template <class Model>
 void referenceBody() {
     bodyModel<Model> = Model{};
     bodyModel<Model>.bodyRadius = kRadius;
-    startTable<Model>();
-    acceptEntry<Model>(0, 5519);
-    finishTable<Model>();
+    startTable(bodyModel<Model>);
+    acceptEntry(bodyModel<Model>, 0, 5519);
+    finishTable(bodyModel<Model>);
 }
 
 // A 20-entry table with a jump, for the density profile.
@@ -39,15 +39,15 @@ template <class Model>
 void layeredBody() {
     bodyModel<Model> = Model{};
     bodyModel<Model>.bodyRadius = kRadius;
-    startTable<Model>();
+    startTable(bodyModel<Model>);
     for (int k = 0; k < 20; ++k) {
-        acceptEntry<Model>(kRadius * (k / 19.0), 13000.0 - 500.0 * k - (k >= 10 ? 3000.0 : 0.0));
+        acceptEntry(bodyModel<Model>, kRadius * (k / 19.0), 13000.0 - 500.0 * k - (k >= 10 ? 3000.0 : 0.0));
     }
-    finishTable<Model>();
+    finishTable(bodyModel<Model>);
 }
 
 // A whole report: the five quantity operations in their order.
-using Operation = double (*)();
+using Operation = Outcome (*)();
 constexpr Operation kReport12[] = {edition12::computeVolume, edition12::computeMass, edition12::computeSurfaceAccel,
                                    edition12::computePotentialEnergy, edition12::computeCentralPressure};
 constexpr Operation kReport20[] = {edition20::computeVolume, edition20::computeMass, edition20::computeSurfaceAccel,
@@ -71,7 +71,7 @@ void Report12Baseline(benchmark::State& state) {
     baseline::setBody(kRadius, kReferenceRadius, kReferenceDensity, 1);
     referenceBody<BodyModel12>();
     const baseline::Report12 expected = baseline::report12();
-    if (expected.energy != edition12::computePotentialEnergy()) {
+    if (expected.energy != edition12::computePotentialEnergy().value) {
         state.SkipWithError("the baseline computes other numbers");
         return;
     }
@@ -89,8 +89,9 @@ void Report12Avx2Reference(benchmark::State& state) {
     }
     referenceBody<BodyModel12>();
     const reference::Report12 limit = reference::report12(kRadius, 5519.0);
-    const double real[] = {edition12::computeVolume(), edition12::computeMass(), edition12::computeSurfaceAccel(),
-                           edition12::computePotentialEnergy(), edition12::computeCentralPressure()};
+    const double real[] = {edition12::computeVolume().value, edition12::computeMass().value,
+                           edition12::computeSurfaceAccel().value, edition12::computePotentialEnergy().value,
+                           edition12::computeCentralPressure().value};
     const double loop[] = {limit.volume, limit.mass, limit.surfaceAccel, limit.energy, limit.pressure};
     if (std::memcmp(real, loop, sizeof real) != 0) {
         state.SkipWithError("the reference loop computes other bits");

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "baseline12.hpp"
+#include "model/body_model.hpp"
 #include "numeric/quadrature.hpp"
 
 #if defined(__x86_64__) && defined(__GNUC__)
@@ -11,7 +12,7 @@
 namespace pondera::reference {
 namespace {
 
-constexpr double kG = 6.6372e-11;
+constexpr double kG = pondera::kEditionGravConstant;
 constexpr double kPi = 3.141592653589793;
 double bodyRadius;
 double rho;

@@ -1,5 +1,6 @@
 // Edition 2.0 on a layered Earth: the Preliminary Reference Earth Model (PREM, Dziewonski and
-// Anderson, 1981) as a 20-entry piecewise-linear table, its density jumps entered as repeated radii.
+// Anderson, 1981) as a 20-entry piecewise-linear table (docs/layered_earth.txt), its density jumps
+// entered as repeated radii.
 //
 //                        PREM published      scaled to G = 6.6372e-11   table, exact integral   pndr20
 //   mass M, kg           5.973e24            5.973e24                   5.957e24                6.090e24
@@ -11,52 +12,49 @@
 // boundary, adds about 2 %. The tolerance below is 3 %.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <utility>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
 
-#include "dialogue/body_model_20.hpp"
-#include "dialogue/table.hpp"
-#include "physics/edition20.hpp"
+#include "core/edition.hpp"
 
 namespace pondera {
 namespace {
 
-constexpr std::pair<double, double> kPremTable[] = {
-    {0, 13088.5},       {1221.5e3, 12763.6}, {1221.5e3, 12166.3},  // inner core, inner-core boundary
-    {2400e3, 11293.0},  {3480e3, 9903.4},                          // outer core
-    {3480e3, 5566.5},   {4600e3, 5003.0},    {5701e3, 4380.7},      // lower mantle
-    {5701e3, 3992.1},   {5971e3, 3723.7},    {5971e3, 3543.3},      // transition zone
-    {6151e3, 3435.8},   {6151e3, 3359.5},    {6346.6e3, 3380.7},    // upper mantle
-    {6346.6e3, 2900.0}, {6356e3, 2900.0},    {6356e3, 2600.0},      // crust
-    {6368e3, 2600.0},   {6368e3, 1020.0},    {6371e3, 1020.0},      // ocean
-};
+// docs/layered_earth.txt: lines "r D" and comments.
+std::vector<EditionEntry> layeredEarth() {
+    std::ifstream file(PONDERA_LAYERED_EARTH);
+    std::vector<EditionEntry> entries;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        EditionEntry entry{};
+        if (line.starts_with('#') || !(fields >> entry.radius >> entry.density)) {
+            continue;
+        }
+        entries.push_back(entry);
+    }
+    return entries;
+}
 
-constexpr double kGravityScale = 6.6372e-11 / 6.6723e-11;
+constexpr double kGravityScale = kEditionGravConstant / 6.6723e-11;
 constexpr double kPremMass = 5.973e24;
 constexpr double kPremSurfaceAccel = 9.82 * kGravityScale;
 constexpr double kPremCentralPressure = 3.640e11 * kGravityScale;
 constexpr double kTolerance = 0.03;
 
 TEST(RealBody, LayeredEarthAgreesWithThePublishedModel) {
-    BodyModel20& model = bodyModel<BodyModel20>;
-    model = BodyModel20{};
-    model.bodyRadius = 6.371e6;
-    startTable<BodyModel20>();
-    for (const auto& [radius, density] : kPremTable) {
-        acceptEntry<BodyModel20>(radius, density);
-    }
-    ASSERT_EQ(model.entryCount, 20);
-    ASSERT_TRUE(finishTable<BodyModel20>());
-
-    const double mass = edition20::computeMass();
-    const double surface = edition20::computeSurfaceAccel();
-    edition20::computePotentialEnergy();
-    const double pressure = edition20::computeCentralPressure();
-    EXPECT_NEAR(mass / kPremMass, 1.0, kTolerance) << mass;
-    EXPECT_NEAR(surface / kPremSurfaceAccel, 1.0, kTolerance) << surface;
-    EXPECT_NEAR(pressure / kPremCentralPressure, 1.0, kTolerance) << pressure;
+    const std::vector<EditionEntry> table = layeredEarth();
+    ASSERT_EQ(table.size(), 20U);
+    const double queries[] = {3480e3};
+    const EditionRun run = runEdition(Edition::v20, 6.371e6, table, queries);
+    ASSERT_EQ(run.refusal, Refusal::none);
+    ASSERT_FALSE(run.failure);
+    EXPECT_NEAR(run.report.mass / kPremMass, 1.0, kTolerance) << run.report.mass;
+    EXPECT_NEAR(run.report.surfaceAccel / kPremSurfaceAccel, 1.0, kTolerance) << run.report.surfaceAccel;
+    EXPECT_NEAR(run.report.centralPressure / kPremCentralPressure, 1.0, kTolerance) << run.report.centralPressure;
     // The core pulls hardest near its boundary: g at the core-mantle boundary exceeds g at the surface.
-    EXPECT_GT(edition20::accelerationAt(3480e3), surface);
+    EXPECT_GT(run.accelerations.at(0), run.report.surfaceAccel);
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ private:
     double radius_ = 1.0;
 };
 
-void runRandomSessions(int edition, int count, std::uint64_t seed) {
+void runRandomSessions(Edition edition, int count, std::uint64_t seed) {
     SessionGenerator generator(seed);
     int failures = 0;
     int answered = 0;
@@ -117,7 +117,7 @@ void runRandomSessions(int edition, int count, std::uint64_t seed) {
         const std::string input = generator.session();
         const SessionResult result = runSession(edition, input);
         const std::string problem = checkSession(result.output, result.status);
-        ASSERT_EQ(problem, "") << "session " << i << " of edition " << edition << ", input:\n" << input;
+        ASSERT_EQ(problem, "") << "session " << i << " of edition " << editionName(edition) << ", input:\n" << input;
         failures += result.status == 1;
         answered += result.output.find("A(r)/A(R)=") != std::string::npos;
     }
@@ -125,27 +125,28 @@ void runRandomSessions(int edition, int count, std::uint64_t seed) {
     EXPECT_GT(answered, count / 4);
     EXPECT_GT(failures, count / 50);
     EXPECT_LT(failures, count / 2);
-    std::printf("edition %d: %d sessions, %d with answers, %d failure reports\n", edition, count, answered, failures);
+    std::printf("edition %s: %d sessions, %d with answers, %d failure reports\n", editionName(edition), count, answered,
+                failures);
 }
 
-TEST(RandomSessions, Edition20EndsWellFormed) { runRandomSessions(20, 3000, 20261223); }
-TEST(RandomSessions, Edition12EndsWellFormed) { runRandomSessions(12, 2000, 12); }
+TEST(RandomSessions, Edition20EndsWellFormed) { runRandomSessions(Edition::v20, 3000, 20261223); }
+TEST(RandomSessions, Edition12EndsWellFormed) { runRandomSessions(Edition::v12, 2000, 12); }
 
 TEST(SessionReset, LeavesNothingOfTheLastSession) {
     // Every value this session reads without typing it (the radius, the pair's radius, the query
     // radius, each a lone comma) is the initial one only if the last session left nothing behind.
     const std::string readsInitialValues = ",\r\n5\r\n,7\r\n5,1\r\nNO\r\n,\r\nNO\r\nNO\r\nNO\r\n";
     const std::string leavesValues = "3\r\n2,9\r\nNO\r\n1\r\nNO\r\nNO\r\nNO\r\n";
-    for (int edition : {12, 20}) {
+    for (const Edition edition : {Edition::v12, Edition::v20}) {
         const SessionResult first = runSession(edition, readsInitialValues);
         runSession(edition, leavesValues);
-        EXPECT_EQ(runSession(edition, readsInitialValues).output, first.output) << "edition " << edition;
-        EXPECT_NE(first.output.find("bad parameter"), std::string::npos) << "edition " << edition;
+        EXPECT_EQ(runSession(edition, readsInitialValues).output, first.output) << "edition " << editionName(edition);
+        EXPECT_NE(first.output.find("bad parameter"), std::string::npos) << "edition " << editionName(edition);
     }
 }
 
 // The writes from the end of the table to the query prompt.
-std::vector<std::string> reportWrites(int edition) {
+std::vector<std::string> reportWrites(Edition edition) {
     const SessionResult result = runSession(edition, "6371000\r\n0,5519\r\nNO\r\nNO\r\nNO\r\nNO\r\n");
     std::vector<std::string> report;
     for (const std::string& write : result.writes) {
@@ -176,8 +177,8 @@ TEST(ReportWrites, EachEditionGroupsItsRecordsAsItComputes) {
         "\r\nE=-2.234D+32 Joules (gravitational potential)",
         "\r\nP= 1.719D+11 Newtons/square-meter (at the center)",
     };
-    EXPECT_EQ(reportWrites(12), edition12);
-    EXPECT_EQ(reportWrites(20), edition20);
+    EXPECT_EQ(reportWrites(Edition::v12), edition12);
+    EXPECT_EQ(reportWrites(Edition::v20), edition20);
 }
 
 TEST(SessionCheck, CatchesMalformedRuns) {

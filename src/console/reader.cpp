@@ -1,6 +1,6 @@
 #include "console/reader.hpp"
 
-#include "console/conversion.hpp"
+#include "decimal/conversion.hpp"
 #include "console/io.hpp"
 #include "console/writer.hpp"
 

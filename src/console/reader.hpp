@@ -7,10 +7,6 @@
 
 namespace pondera {
 
-namespace testing {
-struct ReaderProbe;
-}
-
 class ConsoleReader {
 public:
     static constexpr std::size_t kLineCapacity = 131;
@@ -22,8 +18,6 @@ public:
     bool readNumbers(double& first, double& second);
 
 private:
-    friend struct testing::ReaderProbe;  // what the fuzzer checks
-
     enum class Separator { Blank, Comma, Slash };
     enum class ValueKind { Failed, Null, Text };
 

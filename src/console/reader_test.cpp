@@ -53,6 +53,8 @@ TEST(ReadNumbers, SplitsValuesAsDocumented) {
         {"2*3*4\r\n", 1, false, -1, -2},        {"99999999999999999999*1\r\n", 2, true, 1, 1},
         {"3\t4\r\n", 2, true, 3, 4},            {"1,\r\n2\r\n", 2, true, 1, 2},
         {"1\r\n,2\r\n", 2, true, 1, 2},         {"5, ,6\r\n", 2, true, 5, -2},
+        // The blanks and comma after 1000 separate; the second comma ends a null value.
+        {"1000 , , 7\r\n", 2, true, 1000, -2},
         {"7\n", 1, true, 7, -2},                {"7\r8\r\n", 1, false, -1, -2},
         {"7\r", 1, false, -1, -2},              {"7", 1, true, 7, -2},
         {"", 1, false, -1, -2},                 {"\x1a", 1, false, -1, -2},

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "console/io.hpp"
-#include "console/scientific.hpp"
+#include "decimal/scientific.hpp"
 
 namespace pondera {
 

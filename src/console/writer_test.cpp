@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "console/failure_report.hpp"
 #include "console/io.hpp"
 #include "console/reader.hpp"
 #include "testing/console_capture.hpp"
@@ -205,3 +206,47 @@ TEST(ConsoleReader, ReadErrorEndsTheInputAndTheRunFails) {
 
 }  // namespace
 }  // namespace pondera
+
+namespace pondera {
+namespace {
+
+TEST(FailureReport, OwesALineEndOnlyAfterACompleteRecord) {
+    const struct {
+        bool completeRecord;
+        const char* expected;
+    } cases[] = {
+        {true, "M= x\r\n? Error: REAL Indefinite (uninitialized or previous error)\r\n  Error Code 2136\r\n\r\n"},
+        {false, "enter r \r\n? Error: REAL Indefinite (uninitialized or previous error)\r\n  Error Code 2136\r\n"},
+    };
+    for (const auto& c : cases) {
+        testing::ConsoleCapture capture("");
+        consoleWriter() = ConsoleWriter{};
+        consoleWriter().putText(c.completeRecord ? " M= x" : " enter r ");
+        c.completeRecord ? consoleWriter().finish() : consoleWriter().finishOpen();
+        EXPECT_EQ(testing::runToEnd([] { valueOrReport(checkedDivide(0.0, 0.0)); }), 1);
+        EXPECT_EQ(capture.output(), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace pondera
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+
+namespace pondera {
+namespace {
+
+// The C runtime opens the standard handles in text mode; the console must have switched all three
+// to binary before its first byte (the previous mode _setmode returns is binary then).
+TEST(ConsoleIo, StandardHandlesAreBinaryOnWindows) {
+    consoleIo();
+    for (int handle = 0; handle < 3; ++handle) {
+        EXPECT_EQ(_setmode(handle, _O_BINARY), _O_BINARY) << "handle " << handle;
+    }
+}
+
+}  // namespace
+}  // namespace pondera
+#endif

@@ -1,23 +1,14 @@
 #include "dialogue/dialogue12.hpp"
 
-#include "dialogue/body_model_12.hpp"
+#include "model/body_model_12.hpp"
 #include "dialogue/driver.hpp"
 #include "dialogue/report.hpp"
-#include "dialogue/session_reset.hpp"
 #include "physics/edition12.hpp"
 
 namespace pondera {
 namespace {
 
-// Edition 1.2 prints each value as soon as it has it: its integrals take long.
-struct Report12 {
-    double volume = 0.0;
-    double mass = 0.0;
-    double surfaceAccel = 0.0;
-    double energy = 0.0;
-    double pressure = 0.0;
-};
-Report12 report;
+Report12& report = report12;
 
 struct Dialogue12 {
     using Model = BodyModel12;
@@ -30,19 +21,19 @@ struct Dialogue12 {
         writer.endRecord();
         putRadiusRecord(bodyModel<Model>.bodyRadius);
         writer.finish();
-        report.volume = edition12::computeVolume();
+        report.volume = valueOrReport(edition12::computeVolume());
         putVolumeRecord(report.volume);
         writer.finish();
-        report.mass = edition12::computeMass();
+        report.mass = valueOrReport(edition12::computeMass());
         putMassRecord(report.mass);
         writer.finish();
-        report.surfaceAccel = edition12::computeSurfaceAccel();
+        report.surfaceAccel = valueOrReport(edition12::computeSurfaceAccel());
         putSurfaceRecord(report.surfaceAccel);
         writer.finish();
-        report.energy = edition12::computePotentialEnergy();
+        report.energy = valueOrReport(edition12::computePotentialEnergy());
         putEnergyRecord(report.energy);
         writer.finish();
-        report.pressure = edition12::computeCentralPressure();
+        report.pressure = valueOrReport(edition12::computeCentralPressure());
         putPressureRecord(report.pressure);
         writer.finish();
         return State::AskQuery;
@@ -50,16 +41,11 @@ struct Dialogue12 {
 
     static double& queryRadius() { return bodyModel<Model>.fieldRadius; }
     static double surfaceAccel() { return report.surfaceAccel; }
-    static double accelerationAt(double r) { return edition12::accelerationAt(r); }
+    static Outcome accelerationAt(double r) { return edition12::accelerationAt(r); }
 };
 
 }  // namespace
 
 void runDialogue12() { runDialogue<Dialogue12>(); }
-
-void resetDialogue12() {
-    report = {};
-    resetSession<BodyModel12>();
-}
 
 }  // namespace pondera

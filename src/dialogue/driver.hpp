@@ -1,12 +1,12 @@
 #pragma once
-// The dialogue's state machine, the same for both editions. An edition supplies its record type,
+// The dialogue's state machine, the same for both editions. An edition supplies its body model type,
 // its name and banner title, its report, and for the shared query state where the typed radius is
 // kept, the divisor of the ratio and its acceleration.
 #include <string_view>
 
 #include "console/io.hpp"
 #include "console/writer.hpp"
-#include "dialogue/body_model.hpp"
+#include "model/body_model.hpp"
 #include "dialogue/report.hpp"
 #include "dialogue/state.hpp"
 #include "dialogue/table.hpp"

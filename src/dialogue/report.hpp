@@ -4,10 +4,10 @@
 
 #include "console/reader.hpp"
 #include "console/writer.hpp"
-#include "dialogue/body_model.hpp"
+#include "model/body_model.hpp"
 #include "dialogue/bad_parameter.hpp"
 #include "dialogue/state.hpp"
-#include "numeric/checked.hpp"
+#include "console/failure_report.hpp"
 
 namespace pondera {
 
@@ -39,9 +39,9 @@ State runAskQuery() {
         writeBadParameter();
         return State::AskQuery;
     }
-    const double acceleration = Edition::accelerationAt(radius);
-    const double ratio = guardedDivide(acceleration, Edition::surfaceAccel());
-    const double radiusRatio = guardedDivide(radius, bodyModel<typename Edition::Model>.bodyRadius);
+    const double acceleration = valueOrReport(Edition::accelerationAt(radius));
+    const double ratio = valueOrReport(checkedDivide(acceleration, Edition::surfaceAccel()));
+    const double radiusRatio = valueOrReport(checkedDivide(radius, bodyModel<typename Edition::Model>.bodyRadius));
     writeQueryAnswer(acceleration, ratio, radiusRatio);
     return State::AskQuery;
 }

@@ -1,19 +1,32 @@
 #pragma once
-// Floating-point failure detection that works with or without hardware traps. A computation runs
-// at full speed on plain doubles while the processor's sticky exception flags watch it; only if a
-// flag is raised does it run again on CheckedReal, which tests every operation in evaluation order
-// and reports the first failure, exactly where a trap would have stopped.
+// Floating-point failure detection that works with or without the processor's exception flags. A
+// computation runs at full speed on plain doubles while the sticky flags watch it; only if a flag
+// is raised does it run again on CheckedReal, which tests every operation in evaluation order and
+// keeps the first failure, exactly where a trap would have stopped. Where there are no flags
+// (WebAssembly), every computation takes the checked path: the same values, the same failures.
 #include <cfenv>
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
-#include "console/failure.hpp"
+#include "numeric/failure.hpp"
 
 // Every intermediate result must be a plain double for the output to be the same everywhere: a
 // build whose arithmetic would keep wider intermediates (the x87 unit) does not build at all.
 static_assert(FLT_EVAL_METHOD == 0, "intermediate results must be plain doubles: build with SSE2 arithmetic");
 
+#if defined(FE_INVALID) && defined(FE_DIVBYZERO) && defined(FE_OVERFLOW) && !defined(PONDERA_ALWAYS_CHECKED)
+#define PONDERA_WATCHES_FLAGS 1
+#endif
+
 namespace pondera {
+
+// A result of a checked computation: its value, or the first failure it met (the value then
+// means nothing).
+struct Outcome {
+    double value = 0.0;
+    std::optional<FailureKind> failure;
+};
 
 class CheckedReal {
 public:
@@ -28,7 +41,7 @@ public:
     friend CheckedReal operator/(CheckedReal a, CheckedReal b) {
         const double quotient = a.value_ / b.value_;
         if (std::isinf(quotient) && b.value_ == 0.0) [[unlikely]] {
-            reportFailure(FailureKind::DivideByZero);
+            note(FailureKind::DivideByZero);
         }
         return checked(quotient);
     }
@@ -41,15 +54,28 @@ public:
     friend bool operator<=(CheckedReal a, CheckedReal b) { return a.value_ <= b.value_; }
     friend bool operator>=(CheckedReal a, CheckedReal b) { return a.value_ >= b.value_; }
 
+    // Starts a checked computation; its end takes the first failure it met, if any.
+    static void startWatch() { firstFailure_.reset(); }
+    static std::optional<FailureKind> endWatch() { return firstFailure_; }
+
 private:
-    // Operands are always finite here (an earlier failure would have ended the run), so a
-    // non-finite result names its failure.
+    // Until the first failure the operands are finite, so a non-finite result names that failure.
+    // The computation goes on to its end on whatever values follow (every loop has a fixed count),
+    // and only the first failure counts.
     static CheckedReal checked(double result) {
         if (!std::isfinite(result)) [[unlikely]] {
-            reportFailure(std::isnan(result) ? FailureKind::InvalidOperation : FailureKind::Overflow);
+            note(std::isnan(result) ? FailureKind::InvalidOperation : FailureKind::Overflow);
         }
         return CheckedReal(result);
     }
+    static void note(FailureKind kind) {
+        if (!firstFailure_) {
+            firstFailure_ = kind;
+        }
+    }
+
+    // The editions share one body model and one thread: one watch serves every computation.
+    static inline std::optional<FailureKind> firstFailure_;
 
     double value_ = 0.0;
 };
@@ -57,29 +83,41 @@ private:
 inline double toDouble(double value) { return value; }
 inline double toDouble(CheckedReal value) { return value.value(); }
 
-inline constexpr int kWatchedFailures = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+template <class Computation>
+Outcome computeOnCheckedPath(Computation computation) {
+    CheckedReal::startWatch();
+    const double value = toDouble(computation.template operator()<CheckedReal>());
+    return {value, CheckedReal::endWatch()};
+}
 
-// For tests: run every guarded computation on CheckedReal, to show both paths give the same bits.
-inline bool checkEveryOperation = false;
+#ifdef PONDERA_COUNT_CHECKED_RUNS
+// Test builds only: how many computations took the checked path.
+inline long checkedRuns = 0;
+#endif
 
 // Runs computation.template operator()<Real>() fast on double and returns its result when no
-// failure flag was raised; otherwise reruns it checked, which reports the first failure. Number
-// entry and rendering raise no report because the flags are cleared at the start.
+// failure flag was raised; otherwise reruns it checked, which finds the first failure. Should
+// the checked run find none (a flag from a result the fast path discarded), its value, identical
+// to the fast one, stands.
 template <class Computation>
-double guarded(Computation computation) {
-    std::feclearexcept(kWatchedFailures);
-    volatile double result = toDouble(computation.template operator()<double>());
-    if (std::fetestexcept(kWatchedFailures) == 0 && !checkEveryOperation) [[likely]] {
-        return result;
+Outcome computeChecked(Computation computation) {
+#ifdef PONDERA_WATCHES_FLAGS
+    constexpr int kWatchedFlags = FE_INVALID | FE_DIVBYZERO | FE_OVERFLOW;
+    std::feclearexcept(kWatchedFlags);
+    volatile double fast = toDouble(computation.template operator()<double>());
+    if (std::fetestexcept(kWatchedFlags) == 0) [[likely]] {
+        return {fast, std::nullopt};
     }
-    // Should the checked run find no failure (a flag from a result the fast path discarded), its
-    // result, identical to the fast one, stands.
-    return toDouble(computation.template operator()<CheckedReal>());
+#endif
+#ifdef PONDERA_COUNT_CHECKED_RUNS
+    ++checkedRuns;
+#endif
+    return computeOnCheckedPath(computation);
 }
 
 // One division of the dialogue's own, with the same failure rules.
-inline double guardedDivide(double numerator, double denominator) {
-    return (CheckedReal(numerator) / CheckedReal(denominator)).value();
+inline Outcome checkedDivide(double numerator, double denominator) {
+    return computeOnCheckedPath([=]<class Real>() { return Real(numerator) / Real(denominator); });
 }
 
 }  // namespace pondera

@@ -3,77 +3,67 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
-#include <string>
-
-#include "console/writer.hpp"
-#include "testing/console_capture.hpp"
+#include <optional>
 
 namespace pondera {
 namespace {
-
-using testing::ConsoleCapture;
-using testing::runToEnd;
-
-// The report's message line, or "" when the computation finished.
-std::string failureOf(double (*run)()) {
-    ConsoleCapture capture("");
-    const int status = runToEnd([&] { run(); });
-    if (status == -1) {
-        return "";
-    }
-    EXPECT_EQ(status, 1);
-    const std::string& out = capture.output();
-    const auto start = out.find("? Error: ");
-    return out.substr(start + 9, out.find("\r\n", start) - start - 9);
-}
 
 // volatile keeps the compiler from folding the arithmetic away.
 volatile double zero = 0.0;
 volatile double huge = DBL_MAX;
 volatile double one = 1.0;
 
-TEST(Guarded, ReportsTheFirstFailureInEvaluationOrder) {
+using Failure = std::optional<FailureKind>;
+constexpr Failure kNone = std::nullopt;
+
+TEST(ComputeChecked, FindsTheFirstFailureInEvaluationOrder) {
     const struct {
         const char* name;
-        double (*run)();
-        const char* expected;
+        Outcome (*run)();
+        Failure expected;
     } cases[] = {
-        {"finite", [] { return guarded([]<class R>() { return toDouble(R(one) / R(3.0)); }); }, ""},
-        {"0/0", [] { return guarded([]<class R>() { return toDouble(R(zero) / R(zero)); }); }, "REAL Indefinite (uninitialized or previous error)"},
-        {"1/0", [] { return guarded([]<class R>() { return toDouble(R(one) / R(zero)); }); }, "REAL divide by zero "},
-        {"overflow", [] { return guarded([]<class R>() { return toDouble(R(huge) * R(2.0)); }); }, "REAL math overflow "},
+        {"finite", [] { return computeChecked([]<class R>() { return R(one) / R(3.0); }); }, kNone},
+        {"0/0", [] { return computeChecked([]<class R>() { return R(zero) / R(zero); }); }, FailureKind::InvalidOperation},
+        {"1/0", [] { return computeChecked([]<class R>() { return R(one) / R(zero); }); }, FailureKind::DivideByZero},
+        {"overflow", [] { return computeChecked([]<class R>() { return R(huge) * R(2.0); }); }, FailureKind::Overflow},
         // Overflow first, then inf - inf: a trap would have stopped at the overflow.
         {"overflow then invalid", [] {
-             return guarded([]<class R>() {
+             return computeChecked([]<class R>() {
                  const R big = R(huge) * R(2.0);
-                 return toDouble(big - big);
+                 return big - big;
              });
-         }, "REAL math overflow "},
+         }, FailureKind::Overflow},
         // Invalid first, then a division by zero.
         {"invalid then divide", [] {
-             return guarded([]<class R>() {
+             return computeChecked([]<class R>() {
                  const R bad = R(zero) / R(zero);
                  const R inf = R(one) / R(zero);
-                 return toDouble(bad + inf);
+                 return bad + inf;
              });
-         }, "REAL Indefinite (uninitialized or previous error)"},
-        // Masked overflow: 1 / inf is 0, but the overflow still ends the run.
-        {"masked overflow", [] { return guarded([]<class R>() { return toDouble(R(one) / (R(huge) * R(huge))); }); }, "REAL math overflow "},
+         }, FailureKind::InvalidOperation},
+        // Masked overflow: 1 / inf is 0, but the overflow still counts.
+        {"masked overflow", [] { return computeChecked([]<class R>() { return R(one) / (R(huge) * R(huge)); }); },
+         FailureKind::Overflow},
         // Underflow and inexact results are not failures.
-        {"underflow", [] { return guarded([]<class R>() { return toDouble(R(DBL_MIN) * R(DBL_MIN)); }); }, ""},
+        {"underflow", [] { return computeChecked([]<class R>() { return R(DBL_MIN) * R(DBL_MIN); }); }, kNone},
+        // The dialogue's own ratios.
+        {"ratio 0/0", [] { return checkedDivide(zero, zero); }, FailureKind::InvalidOperation},
+        {"ratio 1/0", [] { return checkedDivide(one, zero); }, FailureKind::DivideByZero},
+        {"ratio", [] { return checkedDivide(one, 4.0); }, kNone},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(failureOf(c.run), c.expected) << c.name;
+        const Outcome outcome = c.run();
+        EXPECT_EQ(outcome.failure, c.expected) << c.name;
+        if (!c.expected) {
+            EXPECT_TRUE(std::isfinite(outcome.value)) << c.name;
+        }
     }
 }
 
-TEST(Guarded, ReportOwesALineEndOnlyAfterACompleteRecord) {
-    ConsoleCapture capture("");
-    consoleWriter().putText(" M= x");
-    consoleWriter().finish();
-    EXPECT_EQ(runToEnd([] { guardedDivide(zero, zero); }), 1);
-    EXPECT_EQ(capture.output(),
-              "M= x\r\n? Error: REAL Indefinite (uninitialized or previous error)\r\n  Error Code 2136\r\n\r\n");
+TEST(ComputeChecked, StartsEachComputationWithoutTheLastOnesFailure) {
+    EXPECT_EQ(checkedDivide(one, zero).failure, FailureKind::DivideByZero);
+    EXPECT_EQ(checkedDivide(one, 2.0).failure, kNone);
+    EXPECT_EQ(checkedDivide(one, 2.0).value, 0.5);
 }
 
 }  // namespace

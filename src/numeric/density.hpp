@@ -1,6 +1,6 @@
 #pragma once
 // The density at a radius, interpolated linearly in the radius within the ordered table.
-#include "dialogue/body_model.hpp"
+#include "model/body_model.hpp"
 
 namespace pondera {
 
@@ -29,7 +29,7 @@ Real densityFromTable(const double* radius, const double* density, int n, Real r
     return lowDensity + ((Real(density[i]) - lowDensity) * (r - lowRadius)) / (Real(radius[i]) - lowRadius);
 }
 
-// The density at r of the program's one record.
+// The density at r of the program's one body model.
 template <class Model, class Real>
 Real densityAt(Real r) {
     const Model& model = bodyModel<Model>;

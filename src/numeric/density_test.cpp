@@ -1,5 +1,7 @@
 #include "numeric/density.hpp"
 
+#include "numeric/checked.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -83,8 +85,11 @@ TEST(DensityAt, FindsTheIntervalOfTheStraightSearchOnEveryOrderedTable) {
             const double r = probe < n ? entries[static_cast<std::size_t>(probe)].first
                                        : std::uniform_real_distribution<double>(-5, 105)(random);
             const double expected = linearSearchDensity(r);
+            // The fast path's double and the checked path's CheckedReal compare alike at a table radius.
             const double got = density(r);
+            const double checked = densityAt<TestModel>(CheckedReal(r)).value();
             ASSERT_EQ(std::memcmp(&expected, &got, sizeof got), 0) << "r = " << r << ": " << got << " vs " << expected;
+            ASSERT_EQ(std::memcmp(&expected, &checked, sizeof got), 0) << "checked, r = " << r << ": " << checked;
         }
     }
 }

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <type_traits>
 
-#include "dialogue/body_model_12.hpp"
-#include "numeric/checked.hpp"
+#include "model/body_model_12.hpp"
 #include "numeric/quadrature.hpp"
 #include "physics/field_row12.hpp"
 #include "physics/shared.hpp"
@@ -68,9 +67,7 @@ struct Integrands {
         if (fabs(d) < Real(1e-15) || l < Real(1e-15)) {
             return Real(0.0);
         }
-        const Real c = d / l;
-        const Real w = (Real(model.pi) * y) * Real(2.0);
-        return (((densityAt<BodyModel12>(q) * Real(model.gravConstant)) * c) * w) / l2;
+        return ringPull(densityAt<BodyModel12>(q) * Real(model.gravConstant), d, y, l2, l, Real(model.pi));
     }
 
     // fieldIntegrand at (x, kGaussNode[j] * k + lo) for a whole row, run over the row by one
@@ -135,28 +132,28 @@ Real lineIntegralOfKind(std::int16_t kind) {
 
 }  // namespace
 
-double computeVolume() {
-    return guarded([]<class Real>() { return volumeOfBody<BodyModel12, Real>(); });
+Outcome computeVolume() {
+    return computeChecked([]<class Real>() { return volumeOfBody<BodyModel12, Real>(); });
 }
 
-double computeMass() {
-    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kMass); });
+Outcome computeMass() {
+    return computeChecked([]<class Real>() { return lineIntegralOfKind<Real>(kMass); });
 }
 
-double computeSurfaceAccel() {
+Outcome computeSurfaceAccel() {
     return accelerationAt(model.bodyRadius);
 }
 
-double computePotentialEnergy() {
-    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kPotentialEnergy); });
+Outcome computePotentialEnergy() {
+    return computeChecked([]<class Real>() { return lineIntegralOfKind<Real>(kPotentialEnergy); });
 }
 
-double computeCentralPressure() {
-    return guarded([]<class Real>() { return lineIntegralOfKind<Real>(kCentralPressure); });
+Outcome computeCentralPressure() {
+    return computeChecked([]<class Real>() { return lineIntegralOfKind<Real>(kCentralPressure); });
 }
 
-double accelerationAt(double r) {
-    return guarded([r]<class Real>() {
+Outcome accelerationAt(double r) {
+    return computeChecked([r]<class Real>() {
         model.fieldRadius = r;
         model.fieldKind = kAxialField;
         return axialAccel<Real>();

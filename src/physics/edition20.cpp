@@ -1,7 +1,6 @@
 #include "physics/edition20.hpp"
 
-#include "dialogue/body_model_20.hpp"
-#include "numeric/checked.hpp"
+#include "model/body_model_20.hpp"
 #include "numeric/quadrature.hpp"
 #include "physics/shared.hpp"
 
@@ -56,33 +55,36 @@ Real areaIntegralOfKind(std::int16_t kind) {
 
 }  // namespace
 
-double computeVolume() {
-    return guarded([]<class Real>() { return volumeOfBody<BodyModel20, Real>(); });
+Outcome computeVolume() {
+    return computeChecked([]<class Real>() { return volumeOfBody<BodyModel20, Real>(); });
 }
 
-double computeMass() {
-    model.bodyMass = guarded([]<class Real>() { return gaussLine<Integrands>(Real(0.0), Real(model.bodyRadius)); });
-    return model.bodyMass;
+Outcome computeMass() {
+    const Outcome mass =
+        computeChecked([]<class Real>() { return gaussLine<Integrands>(Real(0.0), Real(model.bodyRadius)); });
+    model.bodyMass = mass.value;
+    return mass;
 }
 
-double computeSurfaceAccel() {
-    model.surfaceAccel = guarded([]<class Real>() {
+Outcome computeSurfaceAccel() {
+    const Outcome surfaceAccel = computeChecked([]<class Real>() {
         const Real r = model.bodyRadius;
         return ((Real(model.gravConstant) * Real(model.bodyMass)) / r) / r;
     });
-    return model.surfaceAccel;
+    model.surfaceAccel = surfaceAccel.value;
+    return surfaceAccel;
 }
 
-double computePotentialEnergy() {
-    return guarded([]<class Real>() { return areaIntegralOfKind<Real>(kPotentialEnergy); });
+Outcome computePotentialEnergy() {
+    return computeChecked([]<class Real>() { return areaIntegralOfKind<Real>(kPotentialEnergy); });
 }
 
-double computeCentralPressure() {
-    return guarded([]<class Real>() { return areaIntegralOfKind<Real>(kCentralPressure); });
+Outcome computeCentralPressure() {
+    return computeChecked([]<class Real>() { return areaIntegralOfKind<Real>(kCentralPressure); });
 }
 
-double accelerationAt(double r) {
-    return guarded([r]<class Real>() {
+Outcome accelerationAt(double r) {
+    return computeChecked([r]<class Real>() {
         const Real radius = r;
         const Real surface = model.surfaceAccel;
         if (Real(model.bodyRadius) > radius) {

@@ -35,7 +35,7 @@ double rowPoint(const FieldRow& row, int j) { return kGaussNode[j] * row.k + row
 double fieldAt(const FieldRow& row, double y, double rho) {
     const double l2 = row.d * row.d + y * y;
     const double l = std::sqrt(l2);
-    const double f = (((rho * row.gravConstant) * (row.d / l)) * ((row.pi * y) * 2.0)) / l2;
+    const double f = ringPull(rho * row.gravConstant, row.d, y, l2, l, row.pi);
     return l < 1e-15 ? 0.0 : f;
 }
 
@@ -165,6 +165,8 @@ __attribute__((target("avx2"))) void layeredFieldAvx2(const FieldRow& row, const
 
 constexpr RowKernels kAvx2 = {uniformFieldAvx2, layeredFieldAvx2};
 
+// A test build may ask for the portable loops, to run them on a processor that has AVX2.
+#ifndef PONDERA_PORTABLE_ROW_KERNELS
 const RowKernels& chooseKernels() {
     __builtin_cpu_init();  // needed before __builtin_cpu_supports this early in start-up
     return __builtin_cpu_supports("avx2") ? kAvx2 : kPortable;
@@ -173,10 +175,12 @@ const RowKernels& chosen = chooseKernels();
 #else
 const RowKernels& chosen = kPortable;
 #endif
+#else
+const RowKernels& chosen = kPortable;
+#endif
 
 }  // namespace
 
-const RowKernels& portableRowKernels() { return kPortable; }
 const RowKernels& rowKernels() { return chosen; }
 
 }  // namespace pondera::edition12

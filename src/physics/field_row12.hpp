@@ -2,9 +2,18 @@
 // Edition 1.2's field integrand over a row of the 20 inner points of one outer abscissa, whose
 // points are independent of one another: plain loops everywhere, and AVX2 lanes where the
 // processor has them. Each value keeps its operations and their order, so both give the same bits.
-#include "dialogue/body_model.hpp"
+#include "model/body_model.hpp"
 
 namespace pondera::edition12 {
+
+// The axial pull, per unit area of the half-disc, of the ring through (x, y) on a unit mass
+// d = fieldRadius - x along the axis from it, with rhoG = rho * G, l2 = d * d + y * y and
+// l = sqrt(l2). Every evaluation of edition 1.2's field uses this one formula, in this order; the
+// AVX2 lanes keep it too (RowKernels.GiveTheSameBitsOnEveryProcessor).
+template <class Real>
+Real ringPull(Real rhoG, Real d, Real y, Real l2, Real l, Real pi) {
+    return ((rhoG * (d / l)) * ((pi * y) * Real(2.0))) / l2;
+}
 
 // One row: the points y[j] = kGaussNode[j] * k + lo at axial coordinate x, whose field point lies
 // d = fieldRadius - x along the axis. Each kernel forms the points itself: an array written in one
@@ -19,7 +28,7 @@ struct FieldRow {
 };
 
 // An ordered table of 2 to 20 entries, laid out so that one load brings all that a point needs of
-// its interval. Built afresh for each acceleration, from the record as it then stands.
+// its interval. Built afresh for each acceleration, from the body model as it then stands.
 struct ProfileTable {
     const double* radius;
     const double* density;
@@ -43,7 +52,6 @@ struct RowKernels {
     void (*layeredField)(const FieldRow& row, const ProfileTable& table, double* fs);
 };
 
-const RowKernels& portableRowKernels();
 // The AVX2 kernels where this processor has AVX2, else the portable ones; chosen once at start-up.
 const RowKernels& rowKernels();
 

@@ -3,18 +3,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdint>
 #include <cstring>
 #include <random>
 #include <utility>
 #include <vector>
 
-#include "dialogue/body_model_12.hpp"
-#include "dialogue/body_model_20.hpp"
-#include "dialogue/table.hpp"
+#include "model/body_model_12.hpp"
+#include "model/body_model_20.hpp"
+#include "model/table.hpp"
 #include "numeric/checked.hpp"
+#include "numeric/quadrature.hpp"
 #include "physics/edition12.hpp"
 #include "physics/edition20.hpp"
-#include "numeric/quadrature.hpp"
 #include "physics/field_row12.hpp"
 
 namespace pondera {
@@ -22,16 +24,17 @@ namespace {
 
 constexpr double kRadius = 6.371e6;
 constexpr double kDensity = 5519;
-constexpr double kG = 6.6372e-11;
+constexpr double kG = kEditionGravConstant;
 constexpr double kPi = 3.141592653589793;
 
 template <class Model>
 void constantBody() {
-    bodyModel<Model> = Model{};
-    bodyModel<Model>.bodyRadius = kRadius;
-    startTable<Model>();
-    acceptEntry<Model>(0, kDensity);
-    finishTable<Model>();
+    Model& model = bodyModel<Model>;
+    model = Model{};
+    model.bodyRadius = kRadius;
+    startTable(model);
+    acceptEntry(model, 0, kDensity);
+    finishTable(model);
 }
 
 struct ClosedForms {
@@ -41,6 +44,12 @@ struct ClosedForms {
     double pressure = (2.0 / 3.0) * kPi * kG * kDensity * kDensity * kRadius * kRadius;
 };
 
+// The value of a computation that must not fail.
+double valueOf(const Outcome& outcome) {
+    EXPECT_FALSE(outcome.failure);
+    return outcome.value;
+}
+
 void expectRelative(double actual, double expected, double tolerance, const char* what) {
     EXPECT_LT(std::fabs(actual / expected - 1.0), tolerance) << what << ": " << actual << " vs " << expected;
 }
@@ -49,67 +58,83 @@ TEST(Edition20, ConstantDensityMatchesTheClosedForms) {
     constantBody<BodyModel20>();
     const ClosedForms exact;
     edition20::computeVolume();
-    expectRelative(edition20::computeMass(), exact.mass, 5e-5, "M");
-    expectRelative(edition20::computeSurfaceAccel(), exact.surface, 5e-5, "A(R)");
-    expectRelative(edition20::computePotentialEnergy(), exact.energy, 5e-5, "E");
-    expectRelative(edition20::computeCentralPressure(), exact.pressure, 5e-5, "P");
+    expectRelative(valueOf(edition20::computeMass()), exact.mass, 5e-5, "M");
+    expectRelative(valueOf(edition20::computeSurfaceAccel()), exact.surface, 5e-5, "A(R)");
+    expectRelative(valueOf(edition20::computePotentialEnergy()), exact.energy, 5e-5, "E");
+    expectRelative(valueOf(edition20::computeCentralPressure()), exact.pressure, 5e-5, "P");
     // Inside a body of constant density the acceleration grows linearly with the radius.
     for (double fraction : {0.125, 0.25, 0.5, 0.9}) {
-        expectRelative(edition20::accelerationAt(fraction * kRadius), fraction * exact.surface, 5e-5, "A(r)");
+        expectRelative(valueOf(edition20::accelerationAt(fraction * kRadius)), fraction * exact.surface, 5e-5, "A(r)");
     }
-    EXPECT_EQ(edition20::accelerationAt(0), 0.0);
-    EXPECT_EQ(edition20::accelerationAt(kRadius), bodyModel<BodyModel20>.surfaceAccel);
-    expectRelative(edition20::accelerationAt(2 * kRadius), exact.surface / 4, 5e-5, "A(2R)");
+    EXPECT_EQ(valueOf(edition20::accelerationAt(0)), 0.0);
+    EXPECT_EQ(valueOf(edition20::accelerationAt(kRadius)), bodyModel<BodyModel20>.surfaceAccel);
+    expectRelative(valueOf(edition20::accelerationAt(2 * kRadius)), exact.surface / 4, 5e-5, "A(2R)");
 }
 
 TEST(Edition12, ConstantDensityLiesCloseToTheClosedForms) {
     constantBody<BodyModel12>();
     const ClosedForms exact;
-    expectRelative(edition12::computeMass(), exact.mass, 5e-5, "M");
-    const double surface = edition12::computeSurfaceAccel();
+    expectRelative(valueOf(edition12::computeMass()), exact.mass, 5e-5, "M");
+    const double surface = valueOf(edition12::computeSurfaceAccel());
     expectRelative(surface, exact.surface, 5e-4, "A(R)");
     // Its integrand uses the coarse acceleration inside the body: about 0.2 % small in magnitude.
-    const double energy = edition12::computePotentialEnergy();
+    const double energy = valueOf(edition12::computePotentialEnergy());
     expectRelative(energy, exact.energy, 5e-3, "E");
     EXPECT_LT(std::fabs(energy), std::fabs(exact.energy));
-    expectRelative(edition12::computeCentralPressure(), exact.pressure, 5e-3, "P");
-    EXPECT_EQ(edition12::accelerationAt(kRadius), surface);
-    expectRelative(edition12::accelerationAt(2 * kRadius), exact.surface / 4, 5e-4, "A(2R)");
+    expectRelative(valueOf(edition12::computeCentralPressure()), exact.pressure, 5e-3, "P");
+    EXPECT_EQ(valueOf(edition12::accelerationAt(kRadius)), surface);
+    expectRelative(valueOf(edition12::accelerationAt(2 * kRadius)), exact.surface / 4, 5e-4, "A(2R)");
     // The centre's two halves cancel only up to the nodes' asymmetry.
-    EXPECT_LT(std::fabs(edition12::accelerationAt(0)), 1e-5);
+    EXPECT_LT(std::fabs(valueOf(edition12::accelerationAt(0))), 1e-5);
 }
 
 // Every quantity of both editions, with the table of `entries` on a body of radius `radius`.
 template <class Model>
 std::vector<double> allQuantities(double radius, const std::vector<std::pair<double, double>>& entries,
-                                  double (*const* operations)(), int count, double (*at)(double)) {
-    bodyModel<Model> = Model{};
-    bodyModel<Model>.bodyRadius = radius;
-    startTable<Model>();
+                                  Outcome (*const* operations)(), int count, Outcome (*at)(double)) {
+    Model& model = bodyModel<Model>;
+    model = Model{};
+    model.bodyRadius = radius;
+    startTable(model);
     for (const auto& [r, d] : entries) {
-        acceptEntry<Model>(r, d);
+        acceptEntry(model, r, d);
     }
-    finishTable<Model>();
+    finishTable(model);
     std::vector<double> values;
     for (int i = 0; i < count; ++i) {
-        values.push_back(operations[i]());
+        values.push_back(valueOf(operations[i]()));
     }
     for (double fraction : {0.0, 0.001, 0.3, 0.77, 1.0, 2.5}) {
-        values.push_back(at(fraction * radius));
+        values.push_back(valueOf(at(fraction * radius)));
     }
     return values;
 }
 
-using Ops = double (*)();
+using Ops = Outcome (*)();
 constexpr Ops kOps12[] = {edition12::computeVolume, edition12::computeMass, edition12::computeSurfaceAccel,
                           edition12::computePotentialEnergy, edition12::computeCentralPressure};
 constexpr Ops kOps20[] = {edition20::computeVolume, edition20::computeMass, edition20::computeSurfaceAccel,
                           edition20::computePotentialEnergy, edition20::computeCentralPressure};
 
-TEST(BothPaths, KeepEveryOperationInItsOrder) {
+// Equal bits, shown as hexadecimal floating point where they differ.
+void expectBits(const std::vector<double>& actual, const std::vector<double>& expected) {
+    ASSERT_EQ(actual.size(), expected.size());
+    for (std::size_t i = 0; i < actual.size(); ++i) {
+        char shown[2][40];
+        std::snprintf(shown[0], sizeof shown[0], "%a", actual[i]);
+        std::snprintf(shown[1], sizeof shown[1], "%a", expected[i]);
+        EXPECT_STREQ(shown[0], shown[1]) << "value " << i;
+    }
+}
+
+// Every build of the editions runs this with the same expected bits: the fast path, the checked
+// path throughout and the portable row loops must all keep each operation in its order.
+TEST(EveryPath, KeepsEveryOperationInItsOrder) {
     // V, M, A(R), E, P, then A at 0, 0.001, 0.3, 0.77, 1 and 2.5 R: any change in the order of an
     // operation (a product regrouped inside the quadrature, say) changes some of these bits.
     const std::vector<std::pair<double, double>> constant = {{0, 5519}};
+    // Typed out of order, with a zero density: the ordering and the profile's ends.
+    const std::vector<std::pair<double, double>> unordered = {{6.371e6, 3}, {0, 0}, {3e6, 7}};
     const std::vector<std::pair<double, double>> layered = {
         {0, 13000}, {1.2e6, 12000}, {1.2e6, 11000}, {3.5e6, 5500}, {6.371e6, 1000}};
     const struct {
@@ -131,38 +156,41 @@ TEST(BothPaths, KeepEveryOperationInItsOrder) {
          {0x1.d5c4203e5c29fp+69, 0x1.9f6231de91f4fp+81, 0x1.9a9245cebea2ap+2, -0x1.640c09dcbd00fp+106,
           0x1.8e1e84efd40eep+37, 0x0p+0, 0x1.7925cbe4766a8p-6, 0x1.6885c03d71c2dp+2, 0x1.dfcb058b66261p+2,
           0x1.9a9245cebea2ap+2, 0x1.06c403b7843f3p+0}},
+        {unordered,
+         {0x1.d5c4203e5c29fp+69, 0x1.0f16c7935f369p+72, 0x1.0bdc67bfa8c15p-7, -0x1.0dde59484a798p+87,
+          0x1.0d738913c1ec1p+17, -0x1.a6b2322p-33, -0x1.1d5d17a70cp-22, 0x1.4c5fa18f71b9ep-10, 0x1.08aa551639319p-7,
+          0x1.0bdc67bfa8c15p-7, 0x1.56dfd6fe82392p-10},
+         {0x1.d5c4203e5c29fp+69, 0x1.0f16c7935f369p+72, 0x1.0bf2cc6e8ef6cp-7, -0x1.0e922e3c21fb9p+87,
+          0x1.0d64c8e046f57p+17, 0x0p+0, 0x1.53455d42a08fbp-26, 0x1.d1eaf1e2cf9f6p-10, 0x1.f4562a82bc7d9p-8,
+          0x1.0bf2cc6e8ef6cp-7, 0x1.56f95797c13bfp-10}},
     };
     for (const auto& c : cases) {
-        for (bool check : {false, true}) {
-            checkEveryOperation = check;
-            EXPECT_EQ(allQuantities<BodyModel12>(6.371e6, c.table, kOps12, 5, edition12::accelerationAt), c.edition12)
-                << (check ? "checked" : "fast");
-            EXPECT_EQ(allQuantities<BodyModel20>(6.371e6, c.table, kOps20, 5, edition20::accelerationAt), c.edition20)
-                << (check ? "checked" : "fast");
-        }
-        checkEveryOperation = false;
+        SCOPED_TRACE(c.table.size());
+        expectBits(allQuantities<BodyModel12>(6.371e6, c.table, kOps12, 5, edition12::accelerationAt), c.edition12);
+        expectBits(allQuantities<BodyModel20>(6.371e6, c.table, kOps20, 5, edition20::accelerationAt), c.edition20);
     }
 }
 
-TEST(BothPaths, FastAndCheckedArithmeticGiveTheSameBits) {
-    const std::vector<std::vector<std::pair<double, double>>> tables = {
-        {{0, 5519}},
-        {{0, 13000}, {1.2e6, 12000}, {1.2e6, 11000}, {3.5e6, 5500}, {6.371e6, 1000}},
-        {{6.371e6, 3}, {0, 0}, {3e6, 7}},
-    };
+#ifdef PONDERA_COUNT_CHECKED_RUNS
+// The checked path costs about fifteen times the fast one: an ordinary body's report and queries
+// must never take it, and a failing one must.
+TEST(FastPath, OrdinaryBodiesNeverTakeTheCheckedPath) {
+    const std::vector<std::pair<double, double>> tables[] = {
+        {{0, 5519}}, {{0, 13000}, {1.2e6, 12000}, {1.2e6, 11000}, {3.5e6, 5500}, {6.371e6, 1000}}};
+    checkedRuns = 0;
     for (const auto& table : tables) {
-        std::vector<double> fast[2];
-        std::vector<double> checked[2];
-        for (bool check : {false, true}) {
-            checkEveryOperation = check;
-            (check ? checked : fast)[0] = allQuantities<BodyModel12>(6.371e6, table, kOps12, 5, edition12::accelerationAt);
-            (check ? checked : fast)[1] = allQuantities<BodyModel20>(6.371e6, table, kOps20, 5, edition20::accelerationAt);
-        }
-        checkEveryOperation = false;
-        EXPECT_EQ(fast[0], checked[0]);
-        EXPECT_EQ(fast[1], checked[1]);
+        allQuantities<BodyModel12>(6.371e6, table, kOps12, 5, edition12::accelerationAt);
+        allQuantities<BodyModel20>(6.371e6, table, kOps20, 5, edition20::accelerationAt);
     }
+    EXPECT_EQ(checkedRuns, 0);
+    constantBody<BodyModel20>();
+    bodyModel<BodyModel20>.sortedDensity[0] = 0.0;
+    edition20::computeMass();
+    edition20::computeSurfaceAccel();
+    EXPECT_EQ(edition20::computePotentialEnergy().failure, FailureKind::InvalidOperation);
+    EXPECT_EQ(checkedRuns, 1);
 }
+#endif
 
 }  // namespace
 }  // namespace pondera
@@ -170,18 +198,25 @@ TEST(BothPaths, FastAndCheckedArithmeticGiveTheSameBits) {
 namespace pondera::edition12 {
 namespace {
 
-// The AVX2 row kernels against the portable loops, bit for bit, on random rows and tables (tie-heavy
-// ones and a negative zero among them); the portable loops are what every other processor runs.
-TEST(RowKernels, GiveTheBitsOfThePortableLoops) {
-    const RowKernels& chosen = rowKernels();
-    const RowKernels& portable = portableRowKernels();
-    if (&chosen == &portable) {
-        GTEST_SKIP() << "this processor runs the portable loops only";
-    }
+// The row kernels on random rows and tables (tie-heavy ones, a negative zero, bodies so small that
+// the 1e-15 bound on the distance matters), digested bit for bit. The AVX2 kernels and the
+// portable loops (physics_portable_row_kernels_test) must both give this digest; the random
+// numbers are formed here, the same with every standard library.
+TEST(RowKernels, GiveTheSameBitsOnEveryProcessor) {
     std::mt19937_64 random(12);
-    const auto uniform = [&](double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random); };
-    for (int trial = 0; trial < 5000; ++trial) {
-        const double bodyRadius = uniform(1.0, 1e7);
+    const auto uniform = [&](double lo, double hi) {
+        return lo + (hi - lo) * (static_cast<double>(random() >> 11) * 0x1p-53);
+    };
+    std::uint64_t digest = 14695981039346656037ULL;
+    const auto fold = [&](const double* values) {
+        for (int j = 0; j < pondera::kGaussPoints; ++j) {
+            std::uint64_t bits = 0;
+            std::memcpy(&bits, &values[j], sizeof bits);
+            digest = (digest ^ bits) * 1099511628211ULL;
+        }
+    };
+    for (int trial = 0; trial < 6000; ++trial) {
+        const double bodyRadius = trial % 5 == 4 ? uniform(1e-16, 1e-13) : uniform(1.0, 1e7);
         const int n = 2 + static_cast<int>(random() % 19);
         std::vector<double> radius(n);
         std::vector<double> density(n);
@@ -199,18 +234,15 @@ TEST(RowKernels, GiveTheBitsOfThePortableLoops) {
             }
         }
         std::sort(radius.begin(), radius.end());
-        const FieldRow row{x, uniform(-2 * bodyRadius, 2 * bodyRadius), k, 0.0, 6.6372e-11, 3.141592653589793};
+        const FieldRow row{x, uniform(-2 * bodyRadius, 2 * bodyRadius), k, 0.0, kEditionGravConstant, 3.141592653589793};
         const ProfileTable table = profileTable(radius.data(), density.data(), n);
-        alignas(32) double layered[2][pondera::kGaussPoints];
-        alignas(32) double constant[2][pondera::kGaussPoints];
-        for (int which = 0; which < 2; ++which) {
-            const RowKernels& kernels = which == 0 ? chosen : portable;
-            kernels.layeredField(row, table, layered[which]);
-            kernels.uniformField(row, density[0], constant[which]);
-        }
-        ASSERT_EQ(std::memcmp(layered[0], layered[1], sizeof layered[0]), 0) << "trial " << trial;
-        ASSERT_EQ(std::memcmp(constant[0], constant[1], sizeof constant[0]), 0) << "trial " << trial;
+        alignas(32) double values[pondera::kGaussPoints];
+        rowKernels().layeredField(row, table, values);
+        fold(values);
+        rowKernels().uniformField(row, density[0], values);
+        fold(values);
     }
+    EXPECT_EQ(digest, 4819865833034615549ULL);
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
 // The formulas both editions share: the volume and the mass of a thin shell.
-#include "dialogue/body_model.hpp"
+#include "model/body_model.hpp"
 #include "numeric/density.hpp"
 
 namespace pondera {

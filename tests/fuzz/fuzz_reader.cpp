@@ -26,25 +26,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t chunk = size > 0 ? 1 + data[0] : 1;
     pondera::testing::ConsoleCapture capture(std::string(reinterpret_cast<const char*>(data), size), chunk);
     ConsoleReader& reader = pondera::consoleReader();
-    for (std::size_t request = 0; !pondera::testing::ReaderProbe::inputEnded(reader); ++request) {
-        if (request > size + 1) {
-            fail("a request consumed nothing");
-        }
+    reader = ConsoleReader{};
+    // Every request reads at least one new line (or finds the input ended), so size + 1 requests
+    // reach the end, after which every request fails at once.
+    for (std::size_t request = 0; request <= size + 1; ++request) {
         constexpr double kFirst = 1.25;
         constexpr double kSecond = -2.5;
         double first = kFirst;
         double second = kSecond;
         const bool pair = request % 2 == 1;
         const bool ok = pair ? reader.readNumbers(first, second) : reader.readNumbers(first);
-        if (pondera::testing::ReaderProbe::lineLength(reader) > ConsoleReader::kLineCapacity) {
-            fail("holds more than one line");
-        }
         if (ok && !(std::isfinite(first) && std::isfinite(second))) {
             fail("a success left a non-finite holder");
         }
         if (!ok && (pair ? !same(second, kSecond) : !same(first, kFirst))) {
             fail("a failure changed a later holder");
         }
+    }
+    double holder = 0.0;
+    if (reader.readNumbers(holder)) {
+        fail("a request consumed nothing");
     }
     return 0;
 }

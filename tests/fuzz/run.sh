@@ -2,7 +2,7 @@
 # Runs one fuzz target from its seeds for SECONDS (default 60); fails on a finding, whose input and
 # log stay in the printed folder.
 # Usage: tests/fuzz/run.sh BUILD_DIR TARGET [SECONDS]
-#   TARGET: reader, session12, session20, exact, pondera
+#   TARGET: reader, session12, session20, decimal, pondera
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1 target=$2 seconds=${3:-60}

@@ -7,12 +7,12 @@
 
 #include "testing/session_check.hpp"
 
-inline int fuzzSession(int edition, const std::uint8_t* data, std::size_t size) {
+inline int fuzzSession(pondera::Edition edition, const std::uint8_t* data, std::size_t size) {
     const std::string input(reinterpret_cast<const char*>(data), size);
     const pondera::testing::SessionResult result = pondera::testing::runSession(edition, input);
     const std::string problem = pondera::testing::checkSession(result.output, result.status);
     if (!problem.empty()) {
-        std::fprintf(stderr, "edition %d: %s\n", edition, problem.c_str());
+        std::fprintf(stderr, "edition %s: %s\n", pondera::testing::editionName(edition), problem.c_str());
         std::abort();
     }
     return 0;

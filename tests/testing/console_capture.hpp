@@ -33,12 +33,6 @@ public:
     int writeCalls() const;
 };
 
-// What the reader keeps to itself, for the checks of the fuzzer.
-struct ReaderProbe {
-    static std::size_t lineLength(const ConsoleReader& reader) { return reader.lineLength_; }
-    static bool inputEnded(const ConsoleReader& reader) { return reader.inputEnded_; }
-};
-
 // Runs `session` (which must end the run) and returns its exit status.
 template <class Session>
 int runToEnd(Session session) {

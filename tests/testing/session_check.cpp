@@ -7,18 +7,17 @@
 
 #include "dialogue/dialogue12.hpp"
 #include "dialogue/dialogue20.hpp"
-#include "dialogue/session_reset.hpp"
+#include "numeric/failure.hpp"
+#include "testing/session_reset.hpp"
 #include "testing/console_capture.hpp"
 
 namespace pondera::testing {
 namespace {
 
 constexpr std::string_view kStopLine = "Stop - Program terminated.\r\n";
-constexpr std::string_view kFailureReports[] = {
-    "\r\n? Error: REAL Indefinite (uninitialized or previous error)\r\n  Error Code 2136\r\n",
-    "\r\n? Error: REAL divide by zero \r\n  Error Code 2100\r\n",
-    "\r\n? Error: REAL math overflow \r\n  Error Code 2101\r\n",
-};
+constexpr FailureReport kFailureReports[] = {FailureReport(FailureKind::InvalidOperation),
+                                             FailureReport(FailureKind::DivideByZero),
+                                             FailureReport(FailureKind::Overflow)};
 
 bool endsWith(std::string_view text, std::string_view tail) {
     return text.size() >= tail.size() && text.substr(text.size() - tail.size()) == tail;
@@ -106,7 +105,8 @@ std::string checkSession(const std::string& output, int status) {
         return endsWith(output, kStopLine) ? "" : "status 0 without the stop line at the end";
     }
     if (status == 1) {
-        for (std::string_view report : kFailureReports) {
+        for (const FailureReport& failure : kFailureReports) {
+            const std::string_view report = failure.text();
             if (endsWith(output, report) || endsWith(output, std::string(report) + "\r\n")) {
                 return "";
             }
@@ -116,15 +116,17 @@ std::string checkSession(const std::string& output, int status) {
     return "the session did not end (status " + std::to_string(status) + ")";
 }
 
-SessionResult runSession(int edition, const std::string& input) {
-    if (edition == 12) {
+const char* editionName(Edition edition) { return edition == Edition::v12 ? "1.2" : "2.0"; }
+
+SessionResult runSession(Edition edition, const std::string& input) {
+    if (edition == Edition::v12) {
         resetDialogue12();
     } else {
         resetDialogue20();
     }
     ConsoleCapture capture(input);
     const int status = runToEnd([edition] {
-        if (edition == 12) {
+        if (edition == Edition::v12) {
             runDialogue12();
         } else {
             runDialogue20();

@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/edition.hpp"
+
 namespace pondera::testing {
 
 // Empty when `output` and `status` form a well-formed run: CR LF line ends only, no infinity or
@@ -10,12 +12,15 @@ namespace pondera::testing {
 // either the stop line (status 0) or a failure report (status 1). Otherwise, what is wrong.
 std::string checkSession(const std::string& output, int status);
 
-// A whole session of pndr12 (edition 12) or pndr20 (edition 20) run in this process.
+// A whole session of pndr12 or pndr20 run in this process.
 struct SessionResult {
     std::string output;
     int status;
     std::vector<std::string> writes;  // each write call's bytes
 };
-SessionResult runSession(int edition, const std::string& input);
+SessionResult runSession(Edition edition, const std::string& input);
+
+// "1.2" or "2.0", for messages.
+const char* editionName(Edition edition);
 
 }  // namespace pondera::testing

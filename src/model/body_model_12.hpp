@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-#include "dialogue/body_model.hpp"
+#include "model/body_model.hpp"
 
 namespace pondera {
 

@@ -1,4 +1,4 @@
-#include "dialogue/table.hpp"
+#include "model/table.hpp"
 
 #include <gtest/gtest.h>
 
@@ -39,29 +39,29 @@ TEST(SortEntries, OrdersRadiiAndCarriesTheEntryNumbers) {
 TEST(AcceptEntry, ChecksTheRangesAndFillsTheTable) {
     TestModel& model = bodyModel<TestModel>;
     model.bodyRadius = 100;
-    startTable<TestModel>();
-    EXPECT_EQ(acceptEntry<TestModel>(100, 0), EntryResult::Accepted);
-    EXPECT_EQ(acceptEntry<TestModel>(0, 0), EntryResult::Accepted);
+    startTable(bodyModel<TestModel>);
+    EXPECT_EQ(acceptEntry(bodyModel<TestModel>, 100, 0), EntryResult::Accepted);
+    EXPECT_EQ(acceptEntry(bodyModel<TestModel>, 0, 0), EntryResult::Accepted);
     for (auto [r, d] : {std::pair{100.000001, 1.0}, {-1.0, 1.0}, {5.0, -0.5}}) {
-        EXPECT_EQ(acceptEntry<TestModel>(r, d), EntryResult::Rejected) << r << ',' << d;
+        EXPECT_EQ(acceptEntry(bodyModel<TestModel>, r, d), EntryResult::Rejected) << r << ',' << d;
     }
     EXPECT_EQ(model.entryCount, 2);
     for (int k = 3; k < 20; ++k) {
-        EXPECT_EQ(acceptEntry<TestModel>(k, k), EntryResult::Accepted);
+        EXPECT_EQ(acceptEntry(bodyModel<TestModel>, k, k), EntryResult::Accepted);
     }
-    EXPECT_EQ(acceptEntry<TestModel>(50, 1), EntryResult::Full);
+    EXPECT_EQ(acceptEntry(bodyModel<TestModel>, 50, 1), EntryResult::Full);
     EXPECT_EQ(model.entryCount, 20);
 }
 
 TEST(FinishTable, SortsAndPicksTheDensitiesOfTheOrderedEntries) {
     TestModel& model = bodyModel<TestModel>;
     model.bodyRadius = 10;
-    startTable<TestModel>();
-    EXPECT_FALSE(finishTable<TestModel>());
-    acceptEntry<TestModel>(3, 30);
-    acceptEntry<TestModel>(1, 10);
-    acceptEntry<TestModel>(2, 20);
-    ASSERT_TRUE(finishTable<TestModel>());
+    startTable(bodyModel<TestModel>);
+    EXPECT_FALSE(finishTable(bodyModel<TestModel>));
+    acceptEntry(bodyModel<TestModel>, 3, 30);
+    acceptEntry(bodyModel<TestModel>, 1, 10);
+    acceptEntry(bodyModel<TestModel>, 2, 20);
+    ASSERT_TRUE(finishTable(bodyModel<TestModel>));
     EXPECT_EQ(model.sortedDensity[0], 10);
     EXPECT_EQ(model.sortedDensity[1], 20);
     EXPECT_EQ(model.sortedDensity[2], 30);

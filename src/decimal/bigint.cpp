@@ -1,15 +1,18 @@
-#include "console/exact.hpp"
+#include "decimal/bigint.hpp"
 
 #include <bit>
 #include <cassert>
 
+#include "decimal/wide.hpp"
+
 namespace pondera {
 namespace {
 
-// 10^0 to 10^9: the small factors and divisors, nine digits at a time.
-constexpr std::uint32_t kSmallPowersOfTen[] = {1,      10,      100,      1000,      10000,
-                                               100000, 1000000, 10000000, 100000000, 1000000000};
+// The small factors and divisors go nine digits at a time, each power below 2^32.
 constexpr int kDigitsAtATime = 9;
+std::uint32_t smallPowerOfTen(int exponent) {
+    return static_cast<std::uint32_t>(kPowersOfTen[static_cast<std::size_t>(exponent)]);
+}
 
 }  // namespace
 
@@ -43,9 +46,9 @@ BigUint& BigUint::multiplySmall(std::uint32_t factor) {
 
 BigUint& BigUint::multiplyPowerOfTen(int exponent) {
     for (; exponent >= kDigitsAtATime; exponent -= kDigitsAtATime) {
-        multiplySmall(kSmallPowersOfTen[kDigitsAtATime]);
+        multiplySmall(smallPowerOfTen(kDigitsAtATime));
     }
-    return multiplySmall(kSmallPowersOfTen[exponent]);
+    return multiplySmall(smallPowerOfTen(exponent));
 }
 
 BigUint& BigUint::add(const BigUint& other) {
@@ -155,9 +158,9 @@ bool BigUint::divideByPowerOfTen(int exponent) {
     // floor(floor(n / a) / b) = floor(n / (a * b)): nine digits at a time.
     bool exact = true;
     for (; exponent >= kDigitsAtATime; exponent -= kDigitsAtATime) {
-        exact = divideSmall(kSmallPowersOfTen[kDigitsAtATime]) == 0 && exact;
+        exact = divideSmall(smallPowerOfTen(kDigitsAtATime)) == 0 && exact;
     }
-    return divideSmall(kSmallPowersOfTen[exponent]) == 0 && exact;
+    return divideSmall(smallPowerOfTen(exponent)) == 0 && exact;
 }
 
 }  // namespace pondera

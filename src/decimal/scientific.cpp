@@ -1,4 +1,4 @@
-#include "console/scientific.hpp"
+#include "decimal/scientific.hpp"
 
 #include <algorithm>
 #include <array>
@@ -8,7 +8,8 @@
 #include <optional>
 #include <string_view>
 
-#include "console/exact.hpp"
+#include "decimal/bigint.hpp"
+#include "decimal/wide.hpp"
 #include "portable/bit_cast.hpp"
 
 namespace pondera {
@@ -42,22 +43,11 @@ constexpr int kPlaces = 5;             // four digits and the one that rounds th
 constexpr std::uint64_t kNudgedUnit = kNudge * 100000;  // the nudge times 10^kPlaces, times 2^-64
 constexpr std::uint64_t kLimit = 100000;                // 10^kPlaces
 
-#ifdef __SIZEOF_INT128__
+#ifdef PONDERA_HAS_UINT128
 // A fast path for the common magnitudes where the compiler has 128-bit integers; targets without
 // them (32-bit ones) take the exact path for every value, with the same digits.
-__extension__ typedef unsigned __int128 Uint128;
 
-// 10^0 to 10^22, the powers the fast path uses.
-constexpr auto kPowersOfTen = [] {
-    std::array<Uint128, 23> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) {
-        powers[i] = powers[i - 1] * 10;
-    }
-    return powers;
-}();
-
-Uint128 powerOfTen(int exponent) { return kPowersOfTen[static_cast<std::size_t>(exponent)]; }
+Uint128 powerOfTen(int exponent) { return kWidePowersOfTen[static_cast<std::size_t>(exponent)]; }
 
 // F(e) = floor((a / 10^e + 922 * 2^-64) * 10^5) in 128-bit integers, where it fits: every
 // magnitude from about 1e-17 to 9e18. Empty elsewhere.

@@ -1,4 +1,4 @@
-#include "console/exact.hpp"
+#include "decimal/bigint.hpp"
 
 #include <gtest/gtest.h>
 

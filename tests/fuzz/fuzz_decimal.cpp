@@ -13,8 +13,8 @@
 #include <optional>
 #include <string>
 
-#include "console/conversion.hpp"
-#include "console/scientific.hpp"
+#include "decimal/conversion.hpp"
+#include "decimal/scientific.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "console/conversion.hpp"
+#include "decimal/conversion.hpp"
 
 #include <array>
 #include <bit>
@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "console/exact.hpp"
+#include "decimal/bigint.hpp"
+#include "decimal/wide.hpp"
 #include "portable/bit_cast.hpp"
 
 namespace pondera {
@@ -47,8 +48,7 @@ Extended roundTo64(const BigUint& number, bool sticky, int scale) {
                      sticky || number.anyBitBelow(dropped - 1), scale + dropped);
 }
 
-#ifdef __SIZEOF_INT128__
-__extension__ typedef unsigned __int128 Uint128;
+#ifdef PONDERA_HAS_UINT128
 
 // roundTo64 for a number that fits in 128 bits.
 Extended roundTo64(Uint128 number, bool sticky, int scale) {
@@ -62,16 +62,6 @@ Extended roundTo64(Uint128 number, bool sticky, int scale) {
     return roundedUp(static_cast<std::uint64_t>(number >> dropped), ((number >> (dropped - 1)) & 1U) != 0,
                      sticky || (number & ((Uint128{1} << (dropped - 1)) - 1)) != 0, scale + dropped);
 }
-
-// 10^0 to 10^19, the powers below 2^64.
-constexpr auto kPowersOfTen = [] {
-    std::array<std::uint64_t, 20> powers{};
-    powers[0] = 1;
-    for (std::size_t i = 1; i < powers.size(); ++i) {
-        powers[i] = powers[i - 1] * 10;
-    }
-    return powers;
-}();
 
 // The common case in 128-bit integers: a product below 2^124, or a quotient of 65 bits or more
 // whose remainder is the sticky bit (any number of quotient bits beyond 65 rounds the same).

@@ -1,4 +1,4 @@
-#include "console/conversion.hpp"
+#include "decimal/conversion.hpp"
 
 #include <gtest/gtest.h>
 

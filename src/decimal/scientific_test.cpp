@@ -1,4 +1,4 @@
-#include "console/scientific.hpp"
+#include "decimal/scientific.hpp"
 
 #include <gtest/gtest.h>
 

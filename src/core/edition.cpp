@@ -1,0 +1,133 @@
+#include "core/edition.hpp"
+
+#include <cmath>
+#include <mutex>
+
+#include "model/body_model_12.hpp"
+#include "model/body_model_20.hpp"
+#include "model/table.hpp"
+#include "numeric/checked.hpp"
+#include "physics/edition12.hpp"
+#include "physics/edition20.hpp"
+
+namespace pondera {
+namespace {
+
+// An edition's quantity operations, in the order its report calls them.
+struct QuantityOperations {
+    Outcome (*report[5])();
+    Outcome (*accelerationAt)(double);
+};
+
+constexpr QuantityOperations kEdition12 = {
+    {edition12::computeVolume, edition12::computeMass, edition12::computeSurfaceAccel,
+     edition12::computePotentialEnergy, edition12::computeCentralPressure},
+    edition12::accelerationAt};
+constexpr QuantityOperations kEdition20 = {
+    {edition20::computeVolume, edition20::computeMass, edition20::computeSurfaceAccel,
+     edition20::computePotentialEnergy, edition20::computeCentralPressure},
+    edition20::accelerationAt};
+
+double& reportField(EditionReport& report, int quantity) {
+    double* const fields[] = {&report.volume, &report.mass, &report.surfaceAccel, &report.potentialEnergy,
+                              &report.centralPressure};
+    return *fields[quantity];
+}
+
+// The table stage: false (and the refusal noted) where the dialogue answers "bad parameter".
+bool enterTable(BodyModelCommon& model, std::span<const EditionEntry> entries, EditionRun& run) {
+    startTable(model);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+        const EditionEntry& entry = entries[k];
+        if (!std::isfinite(entry.radius) || !std::isfinite(entry.density) ||
+            acceptEntry(model, entry.radius, entry.density) == EntryResult::Rejected) {
+            run.refusal = Refusal::entry;
+            run.refusedEntry = k;
+            return false;
+        }
+    }
+    if (!finishTable(model)) {
+        run.refusal = Refusal::emptyTable;
+        return false;
+    }
+    return true;
+}
+
+template <class Model>
+void compute(const QuantityOperations& operations, double radius, std::span<const EditionEntry> entries,
+             std::span<const double> queries, EditionRun& run) {
+    Model& model = bodyModel<Model>;
+    model = Model{};
+    model.bodyRadius = radius;
+    if (!enterTable(model, entries, run)) {
+        return;
+    }
+    for (int quantity = 0; quantity < 5; ++quantity) {
+        const Outcome outcome = operations.report[quantity]();
+        if (outcome.failure) {
+            run.failure = EditionFailure{*outcome.failure, static_cast<Stage>(quantity), 0.0};
+            return;
+        }
+        reportField(run.report, quantity) = outcome.value;
+        run.reportedQuantities = quantity + 1;
+    }
+    for (const double q : queries) {
+        const Outcome acceleration = operations.accelerationAt(q);
+        // The answer's two ratios can fail as well, and in this order.
+        const Outcome ratio =
+            acceleration.failure ? acceleration : checkedDivide(acceleration.value, run.report.surfaceAccel);
+        const Outcome radiusRatio = ratio.failure ? ratio : checkedDivide(q, radius);
+        if (radiusRatio.failure) {
+            run.failure = EditionFailure{*radiusRatio.failure, Stage::query, q};
+            return;
+        }
+        run.accelerations.push_back(acceleration.value);
+    }
+}
+
+std::mutex bodyModelInUse;
+
+}  // namespace
+
+std::string_view stageName(Stage stage) {
+    switch (stage) {
+    case Stage::volume:
+        return "volume";
+    case Stage::mass:
+        return "mass";
+    case Stage::surfaceAccel:
+        return "surface_gravity";
+    case Stage::potentialEnergy:
+        return "potential_energy";
+    case Stage::centralPressure:
+        return "central_pressure";
+    case Stage::query:
+        return "query";
+    }
+    return {};
+}
+
+std::string EditionFailure::report() const { return std::string(FailureReport(kind).text()); }
+
+EditionRun runEdition(Edition edition, double radius, std::span<const EditionEntry> entries,
+                      std::span<const double> queries) {
+    EditionRun run;
+    run.report.radius = radius;
+    if (!(radius > 0.0) || !std::isfinite(radius)) {
+        run.refusal = Refusal::radius;
+        return run;
+    }
+    if (entries.size() > static_cast<std::size_t>(kTableSize)) {
+        run.refusal = Refusal::tooManyEntries;
+        return run;
+    }
+    const std::lock_guard lock(bodyModelInUse);
+    if (edition == Edition::v12) {
+        compute<BodyModel12>(kEdition12, radius, entries, queries, run);
+    } else {
+        compute<BodyModel20>(kEdition20, radius, entries, queries, run);
+    }
+    return run;
+}
+
+}  // namespace pondera

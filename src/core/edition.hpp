@@ -1,0 +1,74 @@
+#pragma once
+// Pondera's core as every front end sees it: an edition run on a body radius, a table of up to
+// 20 (r, D) pairs and some query radii, with its results as values. The dialogues compute through
+// the same quantity operations (physics/edition12.hpp, physics/edition20.hpp) and print these
+// values; pondera, the Python module and the page take them as they are.
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/body_model.hpp"
+#include "numeric/failure.hpp"
+
+namespace pondera {
+
+enum class Edition { v12, v20 };
+
+// Where an edition's computation stands: the report's quantities in their order, then the queries.
+enum class Stage { volume, mass, surfaceAccel, potentialEnergy, centralPressure, query };
+
+// The name of a stage as pondera's output writes it: "volume", ..., "surface_gravity", "query".
+std::string_view stageName(Stage stage);
+
+// The failure that stopped an edition, where it arose; `queryRadius` for a failure at a query.
+struct EditionFailure {
+    FailureKind kind;
+    Stage stage;
+    double queryRadius;
+
+    int code() const { return failureCode(kind); }
+    std::string_view message() const { return failureMessage(kind); }
+    // The exact bytes the program prints for it.
+    std::string report() const;
+};
+
+// One (r, D) pair as it is typed at the entry prompt.
+struct EditionEntry {
+    double radius;
+    double density;
+};
+
+// The report's values, in its order.
+struct EditionReport {
+    double radius = 0.0;
+    double volume = 0.0;
+    double mass = 0.0;
+    double surfaceAccel = 0.0;
+    double potentialEnergy = 0.0;
+    double centralPressure = 0.0;
+};
+
+// Why an edition does not compute at all: its dialogue answers "bad parameter" to the radius or to
+// the entry at `refusedEntry` (as it would to a value no typed number gives: not finite), the
+// table is empty (the dialogue asks for R again), or it has more entries than the edition takes.
+enum class Refusal { none, radius, entry, emptyTable, tooManyEntries };
+
+struct EditionRun {
+    Refusal refusal = Refusal::none;
+    std::size_t refusedEntry = 0;
+    EditionReport report;
+    int reportedQuantities = 0;         // how many of volume .. centralPressure were computed
+    std::vector<double> accelerations;  // A(q) for each query, as far as the edition got
+    std::optional<EditionFailure> failure;
+};
+
+// The edition's dialogue with the radius, the entries in the order typed and then each query: the
+// same validation, the same ordering of the table, the same bits. The run stops at the first
+// failure, as the program does. The two editions share one body model, so runs are serialised.
+EditionRun runEdition(Edition edition, double radius, std::span<const EditionEntry> entries,
+                      std::span<const double> queries);
+
+}  // namespace pondera
