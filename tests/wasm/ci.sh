@@ -18,4 +18,8 @@ cmake --build --preset wasm -j"$jobs"
 # Without exception flags every computation takes the checked path, which FastPath counts as a
 # fault: it is left out here until it guards itself by PONDERA_WATCHES_FLAGS.
 ctest --preset wasm -j"$jobs" -E '^FastPath[.]OrdinaryBodiesNeverTakeTheCheckedPath$'
+# The pondera view must match the native pondera where there is one (CI builds it first).
+if [ -z "${PONDERA_PROGRAM:-}" ] && [ -x build/apps/pondera ]; then
+  export PONDERA_PROGRAM=$root/build/apps/pondera
+fi
 node tests/wasm/browser_test.mjs build-wasm
