@@ -1,16 +1,21 @@
-// pondera's values for the page: the exact layered body and both editions on a table, as plain
-// JavaScript objects. The page shows and plots them; nothing here is text to be parsed again.
+// pondera's values for the page: the exact layered body (layered/layered_body.hpp) and both
+// editions through the core (core/edition.hpp) on a table, as plain JavaScript objects. The page
+// shows and plots them; nothing here is text to be parsed again.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <cmath>
 #include <sstream>
 #include <string>
 #include <variant>
 #include <vector>
 
-#include "layered/editions.hpp"
+#include "core/edition.hpp"
+#include "decimal/conversion.hpp"
+#include "model/body_model.hpp"
 #include "layered/layered_body.hpp"
 #include "layered/table_text.hpp"
 #include "portable/from_chars.hpp"
@@ -56,21 +61,78 @@ val pointOf(const RadialPoint& point) {
     return object;
 }
 
-val editionOf(const EditionResult& result) {
+val reportOf(const pondera::EditionReport& report) {
     val object = val::object();
-    object.set("edition", result.edition);
-    object.set("unavailable", result.unavailable ? val(*result.unavailable) : val::null());
-    object.set("summary", numbers(result.summary));
-    object.set("gravity", numbers(result.gravity));
-    if (result.failure) {
-        val failure = val::object();
-        failure.set("message", result.failure->message);
-        failure.set("code", result.failure->code);
-        failure.set("stage", result.failure->stage);
-        failure.set("queryRadius", result.failure->queryRadius);
-        object.set("failure", failure);
-    } else {
-        object.set("failure", val::null());
+    object.set("radius", report.radius);
+    object.set("volume", report.volume);
+    object.set("mass", report.mass);
+    object.set("surfaceAccel", report.surfaceAccel);
+    object.set("potentialEnergy", report.potentialEnergy);
+    object.set("centralPressure", report.centralPressure);
+    return object;
+}
+
+val failureOf(const pondera::EditionFailure& failure) {
+    val object = val::object();
+    object.set("message", std::string(failure.message()));
+    object.set("code", failure.code());
+    object.set("stage", std::string(pondera::stageName(failure.stage)));
+    object.set("queryRadius", failure.queryRadius);
+    object.set("report", failure.report());  // the bytes the program prints
+    return object;
+}
+
+// Why the edition's dialogue takes no part of this table, or nothing when it takes it all.
+std::optional<std::string> refusalOf(const pondera::EditionRun& run, std::span<const TableRow> rows) {
+    switch (run.refusal) {
+    case pondera::Refusal::none:
+        return std::nullopt;
+    case pondera::Refusal::radius:
+        return "it answers bad parameter to R";
+    case pondera::Refusal::entry:
+        return "line " + std::to_string(rows[run.refusedEntry].line) + ": it answers bad parameter";
+    case pondera::Refusal::emptyTable:
+        return "the table is empty: it asks for R again";
+    case pondera::Refusal::tooManyEntries:
+        return "the table has " + std::to_string(rows.size()) + " rows; it takes at most " +
+               std::to_string(pondera::kTableSize);
+    }
+    return std::nullopt;
+}
+
+// One edition on the table, every number through the edition's own number entry, as typed.
+val editionOf(pondera::Edition edition, const std::string& radiusText, std::span<const TableRow> rows,
+              std::span<const double> radii) {
+    val object = val::object();
+    object.set("edition", edition == pondera::Edition::v12 ? 12 : 20);
+    object.set("unavailable", val::null());
+    object.set("failure", val::null());
+    const std::optional<double> radius = pondera::convertNumber(radiusText);
+    if (!radius) {
+        object.set("unavailable", "its number entry does not take R = '" + quoted(radiusText) + "'");
+        return object;
+    }
+    std::vector<pondera::EditionEntry> entries;
+    for (const TableRow& row : rows) {
+        const std::optional<double> r = pondera::convertNumber(row.radiusText);
+        const std::optional<double> d = pondera::convertNumber(row.densityText);
+        if (!r || !d) {
+            object.set("unavailable", "line " + std::to_string(row.line) + ": its number entry does not take '" +
+                                          quoted(!r ? row.radiusText : row.densityText) + "'");
+            return object;
+        }
+        entries.push_back({*r, *d});
+    }
+    const pondera::EditionRun run = pondera::runEdition(edition, *radius, entries, radii);
+    if (const std::optional<std::string> refusal = refusalOf(run, rows)) {
+        object.set("unavailable", *refusal);
+        return object;
+    }
+    object.set("report", reportOf(run.report));
+    object.set("reportedQuantities", run.reportedQuantities);
+    object.set("accelerations", numbers(run.accelerations));
+    if (run.failure) {
+        object.set("failure", failureOf(*run.failure));
     }
     return object;
 }
@@ -122,7 +184,7 @@ val evaluate(const std::string& tableText, const std::string& radiusText, int pr
     for (const TableRow& row : rows) {
         entries.push_back(row.entry);
     }
-    const LayeredBody body(entries, bodyRadius, kEditionsGravConstant);
+    const LayeredBody body(entries, bodyRadius, pondera::kEditionGravConstant);
     const Summary summary = body.summary();
     for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
         if (!std::isfinite(value)) {
@@ -136,11 +198,11 @@ val evaluate(const std::string& tableText, const std::string& radiusText, int pr
         points.call<void>("push", pointOf(body.at(r)));
     }
     val editions = val::array();
-    for (int edition : {12, 20}) {
-        editions.call<void>("push", editionOf(runEdition(edition, bodyRadiusText, rows, radii)));
+    for (pondera::Edition edition : {pondera::Edition::v12, pondera::Edition::v20}) {
+        editions.call<void>("push", editionOf(edition, bodyRadiusText, rows, radii));
     }
     val result = val::object();
-    result.set("gravConstant", kEditionsGravConstant);
+    result.set("gravConstant", pondera::kEditionGravConstant);
     result.set("rows", static_cast<double>(rows.size()));
     result.set("exact", summaryOf(summary));
     result.set("points", points);

@@ -205,13 +205,26 @@ async function checkPonderaView(browser, base, example, table) {
     const shown = result.points[i];
     const same = shown.radius === point.r && shown.density === point.density && shown.gravity === point.gravity &&
       shown.pressure === point.pressure && shown.enclosedMass === point.enclosed_mass &&
-      result.editions[0].gravity[i] === point.edition_12.gravity && result.editions[1].gravity[i] === point.edition_20.gravity;
+      result.editions[0].accelerations[i] === point.edition_12.gravity &&
+      result.editions[1].accelerations[i] === point.edition_20.gravity;
     if (!same) pointsWrong += 1;
   });
   check(pointsWrong === 0, `pondera view (${example}): the ${json.points.length} plotted points equal pondera's profile`);
   check(await page.locator('.plots svg').count() === 3, `pondera view (${example}): g(r), P(r) and the density plotted`);
   fs.mkdirSync(shotDir, { recursive: true });
   await page.screenshot({ path: path.join(shotDir, 'pondera.png'), fullPage: true });
+
+  // A body of no mass: both editions stop with their failure report, each where it arises.
+  await page.fill('#pondera-table', '0 0\n');
+  await page.fill('#pondera-radius', '6371000');
+  await page.evaluate(() => { document.getElementById('pondera-output').dataset.ready = ''; });
+  await page.click('#pondera-form button[type="submit"]');
+  await page.waitForSelector('#pondera-output[data-ready="true"]');
+  const notes = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
+  const report = '"? Error: REAL Indefinite (uninitialized or previous error)" (Error Code 2136)';
+  check(notes.length === 2 && notes[0] === `pndr12: stops at the query of r = 0 with the report ${report}` &&
+    notes[1] === `pndr20: stops computing potential_energy with the report ${report}`,
+    `pondera view: a body of no mass, each edition's failure report where it arises (${JSON.stringify(notes)})`);
   await context.close();
   return computeTime;
 }

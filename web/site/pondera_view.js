@@ -4,15 +4,24 @@
 const PROFILE_POINTS = 200;
 const OUTSIDE_POINTS = 50;  // g(r) on to twice the radius
 
+// Each exact quantity, and the edition's report value beside it (`edition`: its key and place in
+// the report, which an edition fills as far as it gets).
 const quantities = [
-  { key: 'radius', label: 'R', unit: 'm', edition: 0 },
-  { key: 'volume', label: 'V', unit: 'm³', edition: 1 },
-  { key: 'mass', label: 'M', unit: 'kg', edition: 2 },
-  { key: 'surfaceGravity', label: 'g(R)', unit: 'm/s²', edition: 3 },
-  { key: 'potentialEnergy', label: 'E', unit: 'J', edition: 4 },
-  { key: 'centralPressure', label: 'P(0)', unit: 'Pa', edition: 5 },
+  { key: 'radius', label: 'R', unit: 'm', edition: ['radius', 0] },
+  { key: 'volume', label: 'V', unit: 'm³', edition: ['volume', 1] },
+  { key: 'mass', label: 'M', unit: 'kg', edition: ['mass', 2] },
+  { key: 'surfaceGravity', label: 'g(R)', unit: 'm/s²', edition: ['surfaceAccel', 3] },
+  { key: 'potentialEnergy', label: 'E', unit: 'J', edition: ['potentialEnergy', 4] },
+  { key: 'centralPressure', label: 'P(0)', unit: 'Pa', edition: ['centralPressure', 5] },
   { key: 'momentOfInertiaFactor', label: 'I/(M R²)', unit: '', edition: null },
 ];
+
+// An edition's report value, if it got that far.
+function reported(run, edition) {
+  if (!run.report || edition === null) return undefined;
+  const [key, place] = edition;
+  return place <= run.reportedQuantities ? run.report[key] : undefined;
+}
 const series = { exact: '#1d2430', 12: '#c0392b', 20: '#2471a3' };
 
 let core = null;
@@ -36,22 +45,27 @@ function element(tag, attributes = {}, ...children) {
   return node;
 }
 
+// As pondera writes it: nothing beside an exact 0, else the signed per cent to three digits.
 function relativeError(value, exact) {
+  if (exact === 0 || !Number.isFinite(exact)) return '';
   if (value === exact) return '+0%';
   const percent = ((value - exact) / Math.abs(exact)) * 100;
   return `${percent >= 0 ? '+' : ''}${Number(percent.toPrecision(3))}%`;
 }
 
+const shown = (value) => (Number.isNaN(value) ? 'undefined' : String(value));
+
 function valueCell(value, quantity, source) {
-  return element('td', { 'data-quantity': quantity, 'data-source': source, 'data-value': String(value) }, String(value));
+  return element('td', { 'data-quantity': quantity, 'data-source': source, 'data-value': String(value) }, shown(value));
 }
 
 // Why an edition gives no value for a quantity: it refused the table, or its failure stopped it.
 function editionNote(edition) {
   if (edition.unavailable) return `pndr${edition.edition}: ${edition.unavailable}`;
   if (edition.failure) {
-    const where = edition.failure.stage === 'query' ? `at r = ${edition.failure.queryRadius}` : `at ${edition.failure.stage}`;
-    return `pndr${edition.edition}: "? Error: ${edition.failure.message}", Error Code ${edition.failure.code} (${where})`;
+    const { stage, queryRadius, message, code } = edition.failure;
+    const where = stage === 'query' ? `at the query of r = ${queryRadius}` : `computing ${stage}`;
+    return `pndr${edition.edition}: stops ${where} with the report "? Error: ${message}" (Error Code ${code})`;
   }
   return null;
 }
@@ -62,7 +76,7 @@ function summaryTable(result) {
     const exact = result.exact[key];
     const cells = [element('td', {}, label), valueCell(exact, key, 'exact')];
     for (const run of result.editions) {
-      const value = edition === null ? undefined : run.summary[edition];
+      const value = reported(run, edition);
       if (value === undefined) {
         cells.push(element('td', {}, '-'), element('td', { class: 'error' }, ''));
       } else {
@@ -136,12 +150,13 @@ function plots(result) {
   const gravityLines = [{ name: 'exact', color: series.exact, points: result.points.map((p) => [km(p.radius), p.gravity]) }];
   const pressureLines = [{ name: 'exact', color: series.exact, points: inside.map((p) => [km(p.radius), p.pressure]) }];
   for (const run of result.editions) {
-    if (run.gravity.length > 0) {
+    if (run.accelerations?.length > 0) {
       gravityLines.push({ name: `pndr${run.edition}`, color: series[run.edition],
-        points: run.gravity.map((g, i) => [km(result.points[i].radius), g]) });
+        points: run.accelerations.map((g, i) => [km(result.points[i].radius), g]) });
     }
-    if (run.summary.length > 5) {
-      pressureLines.push({ name: `pndr${run.edition} P(0)`, color: series[run.edition], dots: true, points: [[0, run.summary[5]]] });
+    const centralPressure = reported(run, quantities[5].edition);
+    if (centralPressure !== undefined) {
+      pressureLines.push({ name: `pndr${run.edition} P(0)`, color: series[run.edition], dots: true, points: [[0, centralPressure]] });
     }
   }
   return element('div', { class: 'plots' },
@@ -166,7 +181,8 @@ async function compute(form, output) {
   const bodyRadius = first.exact.radius;
   const result = evaluate(text, radius, PROFILE_POINTS, outside.map((i) => bodyRadius * (1 + i / OUTSIDE_POINTS)));
   window.ponderaResult = result;  // for the browser test
-  const notes = result.editions.map(editionNote).filter(Boolean).map((note) => element('p', { class: 'message' }, note));
+  const notes = result.editions.map(editionNote).filter(Boolean)
+    .map((note) => element('p', { class: 'message edition-note' }, note));
   output.replaceChildren(
     element('p', { class: 'hint' }, `${result.rows} rows, G = ${result.gravConstant} m³/(kg s²), as the editions use; ` +
       `computed in ${(performance.now() - started).toFixed(0)} ms.`),
