@@ -229,6 +229,32 @@ async function checkPonderaView(browser, base, example, table) {
   return computeTime;
 }
 
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Cold loads, each in a fresh browser context (no cache, no service worker): the time from the
+// start of the page's load to the program's first read, and edition 1.2's report for the README's
+// body, from the line that ends the table to the next prompt. The median of the runs.
+async function measure(browser, base, edition, runs) {
+  const firstPrompt = [];
+  const report = [];
+  for (let i = 0; i < runs; ++i) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${base}/?view=${edition}`);
+    await waitForReads(page, 1);
+    const times = await page.evaluate(async () => {
+      const run = window.ponderaRun;
+      window.ponderaTerm.input('6371000\r0,5519\rNO\r');
+      while (run.timeline.reads.length < 4) await new Promise((resolve) => setTimeout(resolve, 1));
+      return run.timeline;
+    });
+    firstPrompt.push(times.reads[0]);
+    report.push(times.reads[3] - times.lines[2]);
+    await context.close();
+  }
+  return { firstPrompt: median(firstPrompt), report: median(report), worstFirstPrompt: Math.max(...firstPrompt) };
+}
+
 function compressedSize(files) {
   return files.reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, file)), { level: 9 }).length, 0);
 }
@@ -239,19 +265,20 @@ const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
 const browser = await chromium.launch({ executablePath: findChromium(), args, headless: true });
 try {
   const keys = fs.readFileSync(path.join(root, 'tests/terminal/reference_body.keys'), 'utf8').split('\n').filter((l) => l !== '');
-  const runs = {};
   for (const edition of ['pndr20', 'pndr12']) {
-    runs[edition] = await checkEdition(browser, base, edition, keys);
+    await checkEdition(browser, base, edition, keys);
   }
   await checkTranscripts(browser, base);
   const viewTime = await checkPonderaView(browser, base, 'layered_earth.txt', path.join(root, 'docs/layered_earth.txt'));
   console.log(`pondera view: the layered Earth computed and shown in ${viewTime} ms`);
-  budget('page load to the first prompt (pndr20)', runs.pndr20.firstPrompt, 300, 'ms');
-  budget('page load to the first prompt (pndr12)', runs.pndr12.firstPrompt, 300, 'ms');
-  // The third line typed ("NO") ends the table: the report is done when the program asks for a query.
-  const { reads, lines } = runs.pndr12.times;
-  const tableEnd = lines[2];
-  budget("edition 1.2's report", reads.find((t) => t > tableEnd) - tableEnd, 50, 'ms');
+  const runs = 7;
+  const measured20 = await measure(browser, base, 'pndr20', runs);
+  const measured12 = await measure(browser, base, 'pndr12', runs);
+  budget(`page load to the first prompt, pndr20 (median of ${runs} cold loads; worst ${measured20.worstFirstPrompt.toFixed(1)} ms)`,
+    measured20.firstPrompt, 300, 'ms');
+  budget(`page load to the first prompt, pndr12 (median of ${runs} cold loads; worst ${measured12.worstFirstPrompt.toFixed(1)} ms)`,
+    measured12.firstPrompt, 300, 'ms');
+  budget(`edition 1.2's report (median of ${runs})`, measured12.report, 50, 'ms');
   const programs = fs.readdirSync(pageDir).filter((file) => /^(pndr12|pndr20|pondera_core)\.(js|wasm)$/.test(file));
   budget(`the program files compressed (${programs.join(', ')})`, compressedSize(programs) / 1024, 500, 'KB');
 } finally {

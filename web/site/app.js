@@ -1,8 +1,12 @@
 // The page: either edition in a terminal, or pondera's exact values beside both editions'.
-import { Terminal } from './xterm.mjs';
 import { TerminalRun, loadProgram } from './terminal.js';
 
 const views = { pndr20: 'console-view', pndr12: 'console-view', pondera: 'pondera-view' };
+const requested = new URLSearchParams(location.search).get('view');
+const firstView = requested in views ? requested : 'pndr20';
+// The program is fetched and compiled while the terminal's code loads, not after it.
+if (firstView !== 'pondera') loadProgram(firstView);
+const { Terminal } = await import('./xterm.mjs');
 const status = document.getElementById('run-status');
 const term = new Terminal({
   cols: 80,
@@ -63,11 +67,11 @@ document.getElementById('download').addEventListener('click', () => {
   URL.revokeObjectURL(link.href);
 });
 
-const requested = new URLSearchParams(location.search).get('view');
-showView(requested in views ? requested : 'pndr20');
-loadProgram(edition === 'pndr12' ? 'pndr20' : 'pndr12');  // the other edition ready for a switch
+showView(firstView);
 
-// Everything the page needs is kept for offline use once it has loaded.
-if ('serviceWorker' in navigator) {
-  navigator.serviceWorker.register('sw.js');
-}
+// Once the first prompt is up: the other edition made ready for a switch, and everything the page
+// needs kept for offline use.
+window.addEventListener('load', () => setTimeout(() => {
+  loadProgram(edition === 'pndr12' ? 'pndr20' : 'pndr12');
+  if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
+}, 100));
