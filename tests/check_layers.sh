@@ -12,7 +12,7 @@ declare -A allowed=(
   [core]="model numeric physics core"
   [console]="decimal numeric console"
   [dialogue]="model numeric physics console dialogue"
-  [layered]="portable model decimal numeric core layered"
+  [layered]="model decimal numeric core layered"
 )
 failed=0
 for layer_dir in "$root"/src/*/; do

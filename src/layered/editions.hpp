@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "layered/table_text.hpp"
+#include "layered/layered_body.hpp"
 
 namespace pondera::layered {
 
@@ -29,8 +29,7 @@ struct EditionResult {
     std::optional<EditionFailure> failure;  // the report that stopped it
 };
 
-// `radiusText` is R as typed; the rows in the order the edition is to be given them.
-EditionResult runEdition(int edition, const std::string& radiusText, std::span<const TableRow> rows,
-                         std::span<const double> points);
+// R and the rows as the edition reads them, in the order it is to be given them.
+EditionResult runEdition(int edition, double radius, std::span<const TableEntry> rows, std::span<const double> points);
 
 }  // namespace pondera::layered

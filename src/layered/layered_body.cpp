@@ -24,14 +24,20 @@ constexpr std::array<double, 10> kWeight = {
     0.0745864932363018733939,  0.076376693565362925349,
 };
 
+// The integral of f over [lo, hi] divided by the width, as the weighted mean of f at the nodes.
 template <class Integrand>
-double gaussOver(double lo, double hi, Integrand f) {
+double gaussMean(double lo, double hi, Integrand f) {
     const double h = hi - lo;
     double sum = 0.0;
     for (std::size_t i = 0; i < kNode.size(); ++i) {
         sum += kWeight[i] * (f(lo + h * kNode[i]) + f(hi - h * kNode[i]));
     }
-    return sum * h;
+    return sum;
+}
+
+template <class Integrand>
+double gaussOver(double lo, double hi, Integrand f) {
+    return gaussMean(lo, hi, f) * (hi - lo);
 }
 
 // Neumaier's compensated sum: a hundred thousand layers add up to within a few ulps.
@@ -49,127 +55,363 @@ private:
     double compensation_ = 0.0;
 };
 
+// mantissa * 2^exponent in one rounding, for results whose factors would leave the range of a
+// double on their own.
+struct Scaled {
+    double mantissa;
+    int exponent;
+};
+
+Scaled split(double x) {
+    int exponent = 0;
+    const double mantissa = std::frexp(x, &exponent);
+    return {mantissa, exponent};
+}
+
+double value(Scaled x) { return std::ldexp(x.mantissa, x.exponent); }
+
+// Times 2^exponent: a multiplication where the power is a double, as exact as ldexp and faster.
+class PowerOfTwo {
+public:
+    explicit PowerOfTwo(int exponent) : exponent_(exponent), factor_(std::ldexp(1.0, exponent)) {}
+    double operator()(double x) const {
+        return exponent_ > -1000 && exponent_ < 1000 ? x * factor_ : std::ldexp(x, exponent_);
+    }
+
+private:
+    int exponent_;
+    double factor_;
+};
+
+// The linear density from `innerDensity` at a to `outerDensity` at b, in the form that keeps full
+// accuracy in steep layers: both terms non-negative, each weight exact to rounding.
+// Below kTiny a product of such values could underflow.
+constexpr double kTiny = 0x1p-300;
+
+// The linear density from `innerDensity` at a to `outerDensity` at b, in the form that keeps full
+// accuracy in steep layers: both terms non-negative, each weight exact to rounding. In a layer
+// thinner than kTiny each weight is divided out first.
+double linearDensity(double a, double b, double innerDensity, double outerDensity, double r, bool thin) {
+    const double h = b - a;
+    if (thin) {
+        return innerDensity * ((b - r) / h) + outerDensity * ((r - a) / h);
+    }
+    return (innerDensity * (b - r) + outerDensity * (r - a)) / h;
+}
+
+std::size_t degreeOf(std::span<const double> coefficients) {
+    std::size_t n = coefficients.size();
+    while (n > 0 && coefficients[n - 1] == 0.0) {
+        --n;
+    }
+    return n == 0 ? 0 : n - 1;
+}
+
 }  // namespace
+
+double polynomialAt(std::span<const double> coefficients, double x) {
+    double sum = 0.0;
+    for (std::size_t i = coefficients.size(); i-- > 0;) {
+        sum = sum * x + coefficients[i];
+    }
+    return sum;
+}
 
 LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius, double gravConstant)
     : bodyRadius_(bodyRadius), gravConstant_(gravConstant) {
+    double densest = 0.0;
+    for (const TableEntry& entry : entries) {
+        densest = std::max(densest, entry.density);
+    }
+    scaleTo(bodyRadius, densest);
+    const PowerOfTwo length(-lengthExponent_);
+    const PowerOfTwo density(-densityExponent_);
+
     // Layers from the centre to the surface; a repeated radius starts no layer of zero width.
-    if (entries.front().radius > 0.0) {
-        layers_.push_back({0.0, entries.front().radius, entries.front().density, entries.front().density});
+    std::size_t count = 0;
+    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+        count += length(entries[i].radius) < length(entries[i + 1].radius) ? 1 : 0;
+    }
+    const double first = length(entries.front().radius);
+    const double last = length(entries.back().radius);
+    const double outer = length(bodyRadius);
+    layers_.reserve(count + (first > 0.0 ? 1 : 0) + (last < outer ? 1 : 0));
+    if (first > 0.0) {
+        const double d = density(entries.front().density);
+        layers_.push_back({first, d, d, 0.0, 0.0});
     }
     for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-        if (entries[i].radius < entries[i + 1].radius) {
-            layers_.push_back({entries[i].radius, entries[i + 1].radius, entries[i].density, entries[i + 1].density});
+        if (length(entries[i].radius) < length(entries[i + 1].radius)) {
+            layers_.push_back({length(entries[i + 1].radius), density(entries[i].density),
+                               density(entries[i + 1].density), 0.0, 0.0});
         }
     }
-    if (entries.back().radius < bodyRadius_) {
-        layers_.push_back({entries.back().radius, bodyRadius_, entries.back().density, entries.back().density});
+    if (last < outer) {
+        const double d = density(entries.back().density);
+        layers_.push_back({outer, d, d, 0.0, 0.0});
     }
+    firstRadius_ = entries.front().radius;
+    firstDensity_ = entries.front().density;
+    lastRadius_ = entries.back().radius;
+    lastDensity_ = entries.back().density;
+    integrate();
+}
 
+LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, double gravConstant)
+    : bodyRadius_(layers.back().top), gravConstant_(gravConstant) {
+    // The density scale: no value of a layer exceeds its largest coefficient times its number of
+    // terms where x stays near 1, so the largest coefficient serves.
+    double densest = 0.0;
+    for (const PolynomialLayer& layer : layers) {
+        for (double c : layer.density) {
+            densest = std::max(densest, std::fabs(c));
+        }
+    }
+    scaleTo(bodyRadius_, densest);
+    scale_ = std::ldexp(scale, -lengthExponent_);
+    const bool anyPolynomial = std::any_of(layers.begin(), layers.end(),
+                                           [](const PolynomialLayer& l) { return degreeOf(l.density) > 1; });
+    if (anyPolynomial) {
+        polynomialStart_.push_back(0);
+    }
+    std::vector<double> scaled;
+    double below = 0.0;
+    for (const PolynomialLayer& layer : layers) {
+        const double top = std::ldexp(layer.top, -lengthExponent_);
+        scaled.assign(layer.density.begin(), layer.density.begin() + 1 + degreeOf(layer.density));
+        for (double& c : scaled) {
+            c = std::ldexp(c, -densityExponent_);
+        }
+        if (top > below) {
+            const double innerDensity = polynomialAt(scaled, below / scale_);
+            const double outerDensity = polynomialAt(scaled, top / scale_);
+            layers_.push_back({top, std::max(innerDensity, 0.0), std::max(outerDensity, 0.0), 0.0, 0.0});
+            if (anyPolynomial) {
+                if (scaled.size() > 2) {
+                    coefficients_.insert(coefficients_.end(), scaled.begin(), scaled.end());
+                }
+                polynomialStart_.push_back(static_cast<std::uint32_t>(coefficients_.size()));
+            }
+            below = top;
+        }
+    }
+    firstRadius_ = 0.0;
+    firstDensity_ = std::ldexp(layers_.front().innerDensity, densityExponent_);
+    lastRadius_ = bodyRadius_;
+    lastDensity_ = std::ldexp(layers_.back().outerDensity, densityExponent_);
+    integrate();
+}
+
+// Radii in units of 2^lengthExponent_, with R from 1 to 2, and densities in units of
+// 2^densityExponent_, the densest from 1 to 2: powers of two, so that scaling loses nothing.
+void LayeredBody::scaleTo(double bodyRadius, double densest) {
+    lengthExponent_ = std::ilogb(bodyRadius);
+    densityExponent_ = densest > 0.0 ? std::ilogb(densest) : 0;
+}
+
+// A layer's ends, its densities there, the mass inside it, and its polynomial in x = r / scale
+// (none for a linear layer).
+struct LayeredBody::View {
+    double inner;
+    double outer;
+    double innerDensity;
+    double outerDensity;
+    double massBelow;
+    std::span<const double> coefficients;
+    double scale;
+    bool thin;
+};
+
+LayeredBody::View LayeredBody::view(std::size_t k) const {
+    const Layer& layer = layers_[k];
+    std::span<const double> coefficients;
+    if (!polynomialStart_.empty()) {
+        coefficients = {coefficients_.data() + polynomialStart_[k], polynomialStart_[k + 1] - polynomialStart_[k]};
+    }
+    View v{k == 0 ? 0.0 : layers_[k - 1].outer, layer.outer, layer.innerDensity, layer.outerDensity,
+            layer.massBelow, coefficients, scale_, false};
+    v.thin = v.outer - v.inner < kTiny;
+    return v;
+}
+
+namespace {
+
+using View = LayeredBody::View;
+
+double densityIn(const View& v, double r) {
+    if (!v.coefficients.empty()) {
+        return polynomialAt(v.coefficients, r / v.scale);
+    }
+    return linearDensity(v.inner, v.outer, v.innerDensity, v.outerDensity, r, v.thin);
+}
+
+// 4 pi times the integral of rho(s) s^2 from the layer's inner radius a to r. For a linear layer
+// the integrand is a cubic, so Simpson's rule is its exact value: h/6 (f(a) + 4 f(mid) + f(r));
+// for a polynomial one the 20-point rule is. Every term is non-negative and no difference of
+// cubes is formed, so thin layers and radii near 0 lose nothing.
+double shellMass(const View& v, double r) {
+    const double a = v.inner;
+    const double h = r - a;
+    if (!v.coefficients.empty()) {
+        return (4.0 * kPi) * gaussOver(a, r, [&](double s) { return densityIn(v, s) * s * s; });
+    }
+    const double densityR = densityIn(v, r);
+    const double mid = a + 0.5 * h;
+    const double midDensity = 0.5 * (v.innerDensity + densityR);
+    const double terms = v.innerDensity * a * a + 4.0 * midDensity * mid * mid + densityR * r * r;
+    return (2.0 * kPi / 3.0) * h * terms;
+}
+
+// m(r) / r^3 in the layer at the centre, from densities alone: nothing underflows or divides by r,
+// however small r is.
+double centreMassFactor(const View& v, double r) {
+    if (!v.coefficients.empty()) {
+        return (4.0 * kPi) * gaussMean(0.0, 1.0, [&](double u) { return densityIn(v, r * u) * u * u; });
+    }
+    const double densityR = densityIn(v, r);
+    return (2.0 * kPi / 3.0) * (0.5 * (v.innerDensity + densityR) + densityR);
+}
+
+// m(r) / r^2, all of the mass within r. Near the centre the mass would underflow: there the
+// shell's part is shellMass with each length taken relative to r first.
+double massOverSquare(const View& v, double r) {
+    if (v.inner == 0.0) {
+        return r * centreMassFactor(v, r);
+    }
+    if (r >= kTiny) {
+        return ((v.massBelow + shellMass(v, r)) / r) / r;
+    }
+    const double a = v.inner;
+    const double h = r - a;
+    double shell = 0.0;
+    if (!v.coefficients.empty()) {
+        shell = (4.0 * kPi) * h * gaussMean(a, r, [&](double s) {
+                    const double ratio = s / r;
+                    return densityIn(v, s) * ratio * ratio;
+                });
+    } else {
+        const double densityR = densityIn(v, r);
+        const double innerRatio = a / r;
+        const double midRatio = (a + 0.5 * h) / r;
+        const double midDensity = 0.5 * (v.innerDensity + densityR);
+        shell = (2.0 * kPi / 3.0) * h *
+                (v.innerDensity * innerRatio * innerRatio + 4.0 * midDensity * midRatio * midRatio + densityR);
+    }
+    return (v.massBelow / r) / r + shell;
+}
+
+// The integral of rho m / r^2 from `from` to the layer's outer radius. In the layer at the centre
+// m(r) / r^2 is a polynomial and the rule is exact at once. Elsewhere 1 / r^2 has its pole at
+// r = 0, outside the layer: on pieces no wider than their inner radius (at most 2:1) the pole lies
+// three half-widths beyond the piece, where the 20-point rule's error falls below 1e-25 of the
+// value. Every term is non-negative; no log or 1/r difference of nearly equal values is formed.
+double pressureFrom(const View& v, double from) {
+    const auto integrand = [&](double r) { return densityIn(v, r) * massOverSquare(v, r); };
+    if (v.inner == 0.0) {
+        return gaussOver(from, v.outer, integrand);
+    }
+    CompensatedSum sum;
+    for (double lo = from; lo < v.outer;) {
+        const double hi = std::min(v.outer, 2.0 * lo);
+        sum.add(gaussOver(lo, hi, integrand));
+        lo = hi;
+    }
+    return sum.value();
+}
+
+}  // namespace
+
+void LayeredBody::integrate() {
     CompensatedSum mass;
     CompensatedSum energy;
     CompensatedSum inertia;
-    for (const Layer& layer : layers_) {
-        massBelow_.push_back(mass.value());
-        const double massBelow = massBelow_.back();
-        // m(r) r rho(r) has degree 6 and rho(r) r^4 degree 5: the rule is exact for both.
-        energy.add(gaussOver(layer.inner, layer.outer, [&](double r) {
-            return (massBelow + massWithin(layer, r)) * r * densityIn(layer, r);
-        }));
-        inertia.add(gaussOver(layer.inner, layer.outer, [&](double r) {
+    for (std::size_t k = 0; k < layers_.size(); ++k) {
+        layers_[k].massBelow = mass.value();
+        const View v = view(k);
+        // m(r) r rho(r) and rho(r) r^4 are polynomials of degree 39 or less: the rule is exact.
+        energy.add(gaussOver(v.inner, v.outer,
+                             [&](double r) { return (v.massBelow + shellMass(v, r)) * r * densityIn(v, r); }));
+        inertia.add(gaussOver(v.inner, v.outer, [&](double r) {
             const double r2 = r * r;
-            return densityIn(layer, r) * r2 * r2;
+            return densityIn(v, r) * r2 * r2;
         }));
-        mass.add(massWithin(layer, layer.outer));
+        mass.add(shellMass(v, v.outer));
     }
     mass_ = mass.value();
-    energy_ = -(4.0 * kPi * gravConstant_) * energy.value();
+    energy_ = energy.value();
     inertia_ = (8.0 * kPi / 3.0) * inertia.value();
 
     // Each layer's pressure needs the mass below it, so the sums above come second, outside in.
-    pressureAbove_.assign(layers_.size(), 0.0);
     CompensatedSum pressure;
     for (std::size_t k = layers_.size(); k-- > 0;) {
-        pressureAbove_[k] = pressure.value();
-        pressure.add(pressureFrom(layers_[k], layers_[k].inner));
+        layers_[k].pressureAbove = pressure.value();
+        const View v = view(k);
+        pressure.add(pressureFrom(v, v.inner));
     }
     centralPressure_ = pressure.value();
 }
 
-double LayeredBody::densityIn(const Layer& layer, double r) const {
-    const double width = layer.outer - layer.inner;
-    const double t = (r - layer.inner) / width;
-    return layer.innerDensity * (1.0 - t) + layer.outerDensity * t;  // both terms non-negative
-}
-
-// 4 pi times the integral of rho(s) s^2 from the layer's inner radius to r. The integrand is a
-// cubic, so Simpson's rule is its exact value: h/6 (f(a) + 4 f(mid) + f(r)), every term
-// non-negative. No difference of cubes is formed, so thin layers and radii near 0 lose nothing.
-double LayeredBody::massWithin(const Layer& layer, double r) const {
-    const double a = layer.inner;
-    const double h = r - a;
-    const double densityA = layer.innerDensity;
-    const double densityR = densityIn(layer, r);
-    const double mid = a + 0.5 * h;
-    const double midDensity = 0.5 * (densityA + densityR);
-    const double terms = densityA * a * a + 4.0 * midDensity * mid * mid + densityR * r * r;
-    return (2.0 * kPi / 3.0) * h * terms;
-}
-
-// The layer holding r; at a boundary the inner one, whose density there is that of the first of
-// the entries at that radius.
+// The layer holding r; at a boundary the inner one.
 std::size_t LayeredBody::layerAt(double r) const {
     const auto holds = std::lower_bound(layers_.begin(), layers_.end(), r,
                                         [](const Layer& layer, double radius) { return layer.outer < radius; });
     return holds == layers_.end() ? layers_.size() - 1 : static_cast<std::size_t>(holds - layers_.begin());
 }
 
-// The integral of rho g = G rho(r) m(r) / r^2 from `from` to the layer's outer radius. In the
-// layer that starts at the centre m(r) / r^2 is a polynomial and the rule is exact at once.
-// Elsewhere 1 / r^2 has its pole at r = 0, outside the layer: on pieces no wider than their inner
-// radius (at most 2:1) the pole lies three half-widths beyond the piece, where the 20-point rule's
-// error falls below 1e-25 of the value. Every term is non-negative; no log or 1/r difference of
-// nearly equal values is formed.
-double LayeredBody::pressureFrom(const Layer& layer, double from) const {
-    const std::size_t k = static_cast<std::size_t>(&layer - layers_.data());
-    const double massBelow = massBelow_[k];
-    const auto integrand = [&](double r) {
-        return densityIn(layer, r) * (((massBelow + massWithin(layer, r)) / r) / r);
-    };
-    if (layer.inner == 0.0) {
-        return gravConstant_ * gaussOver(from, layer.outer, integrand);
-    }
-    CompensatedSum sum;
-    for (double lo = from; lo < layer.outer;) {
-        const double hi = std::min(layer.outer, 2.0 * lo);
-        sum.add(gaussOver(lo, hi, integrand));
-        lo = hi;
-    }
-    return gravConstant_ * sum.value();
-}
-
+// Each result from the scaled values, its factors' exponents added apart from their mantissas.
 Summary LayeredBody::summary() const {
-    const double r = bodyRadius_;
+    const Scaled r = split(bodyRadius_);
+    const Scaled g = split(gravConstant_);
+    const int length = lengthExponent_;
+    const int density = densityExponent_;
+    const double outer = layers_.back().outer;
+    const double volume = (4.0 * kPi / 3.0) * outer * outer * outer;
+    const double surface = (mass_ / outer) / outer;
     return {
-        r,
-        (4.0 * kPi / 3.0) * r * r * r,
-        mass_,
-        ((gravConstant_ * mass_) / r) / r,
-        energy_,
-        centralPressure_,
-        inertia_ / ((mass_ * r) * r),
+        bodyRadius_,
+        value({(4.0 * kPi / 3.0) * r.mantissa * r.mantissa * r.mantissa, 3 * r.exponent}),
+        value({mass_, 3 * length + density}),
+        value({mass_ / volume, density}),
+        value({g.mantissa * surface, g.exponent + length + density}),
+        value({-(4.0 * kPi) * g.mantissa * energy_, g.exponent + 5 * length + 2 * density}),
+        value({g.mantissa * centralPressure_, g.exponent + 2 * length + 2 * density}),
+        inertia_ / (mass_ * outer * outer),
     };
 }
 
 RadialPoint LayeredBody::at(double radius) const {
+    const Scaled g = split(gravConstant_);
+    const int length = lengthExponent_;
+    const int density = densityExponent_;
     if (radius > bodyRadius_) {
-        return {radius, 0.0, mass_, ((gravConstant_ * mass_) / radius) / radius, 0.0};
+        // G M / r^2 with r's exponent apart: r may lie far beyond the body's units.
+        const Scaled r = split(radius);
+        const double gravity = g.mantissa * ((mass_ / r.mantissa) / r.mantissa);
+        return {radius, 0.0, value({mass_, 3 * length + density}),
+                value({gravity, g.exponent + 3 * length + density - 2 * r.exponent}), 0.0};
     }
-    const std::size_t k = layerAt(radius);
-    const Layer& layer = layers_[k];
-    const double mass = massBelow_[k] + massWithin(layer, radius);
-    const double gravity = radius == 0.0 ? 0.0 : ((gravConstant_ * mass) / radius) / radius;
-    return {radius, densityIn(layer, radius), mass, gravity, pressureAbove_[k] + pressureFrom(layer, radius)};
+    const double r = std::ldexp(radius, -length);
+    const std::size_t k = layerAt(r);
+    const View v = view(k);
+    double pointDensity = std::ldexp(densityIn(v, r), density);
+    if (radius <= firstRadius_) {
+        pointDensity = firstDensity_;
+    } else if (radius >= lastRadius_) {
+        pointDensity = lastDensity_;
+    }
+    const double pressure = value({g.mantissa * (layers_[k].pressureAbove + pressureFrom(v, r)),
+                                   g.exponent + 2 * length + 2 * density});
+    if (k == 0) {
+        // m = r^3 f(r) and g = G r f(r), with the exponent of the radius in metres apart.
+        const Scaled rm = split(radius);
+        const double factor = centreMassFactor(v, r);
+        return {radius, pointDensity,
+                value({factor * rm.mantissa * rm.mantissa * rm.mantissa, 3 * rm.exponent + density}),
+                value({g.mantissa * factor * rm.mantissa, g.exponent + rm.exponent + density}), pressure};
+    }
+    const double mass = v.massBelow + shellMass(v, r);
+    return {radius, pointDensity, value({mass, 3 * length + density}),
+            value({g.mantissa * massOverSquare(v, r), g.exponent + length + density}), pressure};
 }
 
 }  // namespace pondera::layered

@@ -1,11 +1,11 @@
 #pragma once
-// The exact gravity of a body whose density is linear in r between table radii: the enclosed mass
-// in closed form, and every integral over it evaluated exactly for its polynomial part, with
-// non-negative terms only, so that no step cancels.
+// The exact gravity of a layered body: on each layer the density is linear in r between its ends,
+// or a polynomial in r. Every integral over it is evaluated exactly for its polynomial part, with
+// non-negative terms only, so that no step cancels, and in units scaled to the body, so that every
+// result that is a double comes out as one.
 #include <cstddef>
-#include <optional>
+#include <cstdint>
 #include <span>
-#include <string>
 #include <vector>
 
 namespace pondera::layered {
@@ -18,6 +18,16 @@ struct TableEntry {
     double radius;
     double density;
 };
+
+// One layer of a model, from the previous layer's top (0 for the first) to its own, in m: the
+// density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale.
+struct PolynomialLayer {
+    double top;
+    std::vector<double> density;
+};
+
+// The highest degree a layer may have: the 20-point rule is exact for every integrand up to it.
+inline constexpr std::size_t kMaxDegree = 16;
 
 // What the body gives at one radius.
 struct RadialPoint {
@@ -32,6 +42,7 @@ struct Summary {
     double radius;
     double volume;
     double mass;
+    double meanDensity;
     double surfaceGravity;
     double potentialEnergy;
     double centralPressure;
@@ -42,36 +53,59 @@ class LayeredBody {
 public:
     // `entries` in ascending order of radius, a repeated radius making a jump in the order given;
     // every radius from 0 to `bodyRadius`, every density 0 or more, at least one entry. Below the
-    // first radius the density is the first entry's, above the last the last entry's.
+    // first radius the density is the first entry's, above the last the last entry's; at the first
+    // and the last radius themselves, too, as in the editions' density profile.
     LayeredBody(std::span<const TableEntry> entries, double bodyRadius, double gravConstant);
+    // `layers` from the centre outward, tops ascending, the last top the body's radius; each
+    // density 0 or more on its layer, of degree kMaxDegree at most; `scale` positive.
+    LayeredBody(std::span<const PolynomialLayer> layers, double scale, double gravConstant);
 
     Summary summary() const;
-    // Any radius from 0 up; outside the body the density and pressure are 0.
+    // Any radius from 0 up; outside the body the density and pressure are 0. At a layer top the
+    // density is the inner layer's.
     RadialPoint at(double radius) const;
 
+    struct View;  // one layer as the integrals see it
+
 private:
-    // [inner, outer] with the density linear from innerDensity to outerDensity.
+    // In the body's units (radii over 2^lengthExponent_, densities over 2^densityExponent_), the
+    // layer from the previous one's outer radius (0 for the first) to `outer`: linear from
+    // innerDensity to outerDensity, or a polynomial whose values at its ends these are. 40 bytes.
     struct Layer {
-        double inner;
         double outer;
         double innerDensity;
         double outerDensity;
+        double massBelow;      // inside the layer's inner radius
+        double pressureAbove;  // from the layer's outer radius to R, over G
     };
 
-    double densityIn(const Layer& layer, double r) const;
-    double massWithin(const Layer& layer, double r) const;  // from layer.inner to r
+    void scaleTo(double bodyRadius, double densest);
+    void integrate();
+    View view(std::size_t k) const;
     std::size_t layerAt(double r) const;
-    double pressureFrom(const Layer& layer, double from) const;  // the layer's part of P above `from`
 
     double bodyRadius_;
     double gravConstant_;
+    int lengthExponent_ = 0;
+    int densityExponent_ = 0;
     std::vector<Layer> layers_;
-    std::vector<double> massBelow_;      // mass inside each layer's inner radius
-    std::vector<double> pressureAbove_;  // pressure contribution of each layer's outer radius to R
+    // Polynomial layers only: layer k's coefficients, in the body's units of density and of
+    // x = r / scale_, are coefficients_[polynomialStart_[k] .. polynomialStart_[k + 1]).
+    std::vector<std::uint32_t> polynomialStart_;
+    std::vector<double> coefficients_;
+    double scale_ = 1.0;
+    // The editions' profile at the first and the last table radius (in m and kg/m^3).
+    double firstRadius_ = 0.0;
+    double firstDensity_ = 0.0;
+    double lastRadius_ = 0.0;
+    double lastDensity_ = 0.0;
     double mass_ = 0.0;
     double energy_ = 0.0;
     double inertia_ = 0.0;
     double centralPressure_ = 0.0;
 };
+
+// c0 + c1 x + c2 x^2 + ...
+double polynomialAt(std::span<const double> coefficients, double x);
 
 }  // namespace pondera::layered

@@ -2,12 +2,14 @@
 // of each layer's monomials (1/r and log terms included), whose cancellations that precision
 // absorbs, rather than the positive-term rules the product uses.
 #include "layered/layered_body.hpp"
+#include "layered/model_file.hpp"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <cmath>
 #include <numbers>
+#include <utility>
 #include <vector>
 
 namespace pondera::layered {
@@ -61,71 +63,190 @@ private:
 };
 
 // The same layers as the product's (a repeated radius is a jump, the first and last densities
-// reach to the centre and the surface), each rho = c0 + c1 r.
+// reach to the centre and the surface), each rho = c0 + c1 r + c2 r^2 + ... with its coefficients
+// in r, integrated term by term.
 struct Oracle {
     struct Layer {
-        Big a, b, c0, c1, massBelow;
+        Big a, b;
+        std::vector<Big> c;
+        Big massBelow;
     };
     std::vector<Layer> layers;
-    Big g, mass, energy, inertia, pressure;
+    Big g, radius, mass, energy, inertia, pressure;
+    std::vector<Big> pressureAbove;  // over G, from each layer's top to R
 
-    Oracle(const std::vector<TableEntry>& entries, double radius, double gravConstant) : g(gravConstant) {
+    Oracle(const std::vector<TableEntry>& entries, double bodyRadius, double gravConstant)
+        : g(gravConstant), radius(bodyRadius) {
         std::vector<TableEntry> points = entries;
         if (points.front().radius > 0.0) {
             points.insert(points.begin(), {0.0, points.front().density});
         }
-        if (points.back().radius < radius) {
-            points.push_back({radius, points.back().density});
+        if (points.back().radius < bodyRadius) {
+            points.push_back({bodyRadius, points.back().density});
         }
-        const Big fourPi = Big(4.0) * Big::pi();
         for (std::size_t i = 0; i + 1 < points.size(); ++i) {
-            if (!(points[i].radius < points[i + 1].radius)) {
-                continue;
+            if (points[i].radius < points[i + 1].radius) {
+                const Big a = points[i].radius;
+                const Big b = points[i + 1].radius;
+                const Big c1 = (Big(points[i + 1].density) - Big(points[i].density)) / (b - a);
+                layers.push_back({a, b, {Big(points[i].density) - c1 * a, c1}, 0.0});
             }
-            const Big a = points[i].radius;
-            const Big b = points[i + 1].radius;
-            const Big c1 = (Big(points[i + 1].density) - Big(points[i].density)) / (b - a);
-            const Big c0 = Big(points[i].density) - c1 * a;
-            layers.push_back({a, b, c0, c1, mass});
-            mass = mass + fourPi * (c0 * (pow(b, 3) - pow(a, 3)) / Big(3.0) + c1 * (pow(b, 4) - pow(a, 4)) / Big(4.0));
         }
-        for (const Layer& l : layers) {
-            // m(r) = k + alpha r^3 + beta r^4 on the layer.
-            const Big alpha = fourPi * l.c0 / Big(3.0);
-            const Big beta = Big::pi() * l.c1;
-            const Big k = l.massBelow - alpha * pow(l.a, 3) - beta * pow(l.a, 4);
-            const auto span = [&](int n) { return (pow(l.b, n) - pow(l.a, n)) / Big(n); };  // integral of r^(n-1)
-            // m(r) r rho(r) = k c0 r + k c1 r^2 + alpha c0 r^4 + (alpha c1 + beta c0) r^5 + beta c1 r^6
-            energy = energy + k * l.c0 * span(2) + k * l.c1 * span(3) + alpha * l.c0 * span(5) +
-                     (alpha * l.c1 + beta * l.c0) * span(6) + beta * l.c1 * span(7);
-            inertia = inertia + l.c0 * span(5) + l.c1 * span(6);
-            // rho m / r^2 = k c0 / r^2 + k c1 / r + alpha c0 r + (alpha c1 + beta c0) r^2 + beta c1 r^3
-            Big layerPressure = alpha * l.c0 * span(2) + (alpha * l.c1 + beta * l.c0) * span(3) + beta * l.c1 * span(4);
+        integrate();
+    }
+
+    Oracle(const std::vector<PolynomialLayer>& model, double scale, double gravConstant)
+        : g(gravConstant), radius(model.back().top) {
+        Big below = 0.0;
+        for (const PolynomialLayer& layer : model) {
+            std::vector<Big> c;
+            for (std::size_t i = 0; i < layer.density.size(); ++i) {
+                c.push_back(Big(layer.density[i]) / pow(Big(scale), static_cast<int>(i)));
+            }
+            layers.push_back({below, layer.top, c, 0.0});
+            below = layer.top;
+        }
+        integrate();
+    }
+
+    static Big span(const Layer& l, int n) {  // the integral of r^(n-1) over the layer
+        if (n == 0) {
+            return log(l.b / l.a);
+        }
+        return (pow(l.b, n) - pow(l.a, n)) / Big(n);
+    }
+    // m(r) = k + sum of alpha_i r^(i+3) on the layer.
+    static Big alpha(const Layer& l, std::size_t i) { return Big(4.0) * Big::pi() * l.c[i] / Big(i + 3.0); }
+    static Big k(const Layer& l) {
+        Big k = l.massBelow;
+        for (std::size_t i = 0; i < l.c.size(); ++i) {
+            k = k - alpha(l, i) * pow(l.a, static_cast<int>(i) + 3);
+        }
+        return k;
+    }
+
+    // The integral over the layer of rho m / r^2 (over G), and of m r rho and r^4 rho.
+    static Big layerPressure(const Layer& l) {
+        const Big kl = k(l);
+        Big sum = 0.0;
+        for (std::size_t j = 0; j < l.c.size(); ++j) {
+            const int jj = static_cast<int>(j);
             if (l.a.toDouble() > 0.0) {
-                layerPressure = layerPressure + k * l.c0 * (Big(1.0) / l.a - Big(1.0) / l.b) + k * l.c1 * log(l.b / l.a);
+                sum = sum + kl * l.c[j] * (jj == 0 ? Big(1.0) / l.a - Big(1.0) / l.b : span(l, jj - 1));
             }
-            pressure = pressure + layerPressure;
+            for (std::size_t i = 0; i < l.c.size(); ++i) {
+                sum = sum + alpha(l, i) * l.c[j] * span(l, static_cast<int>(i) + jj + 2);
+            }
         }
-        energy = Big(0.0) - fourPi * g * energy;
+        return sum;
+    }
+    static Big layerEnergy(const Layer& l) {
+        const Big kl = k(l);
+        Big sum = 0.0;
+        for (std::size_t j = 0; j < l.c.size(); ++j) {
+            const int jj = static_cast<int>(j);
+            sum = sum + kl * l.c[j] * span(l, jj + 2);
+            for (std::size_t i = 0; i < l.c.size(); ++i) {
+                sum = sum + alpha(l, i) * l.c[j] * span(l, static_cast<int>(i) + jj + 5);
+            }
+        }
+        return sum;
+    }
+
+    void integrate() {
+        for (Layer& l : layers) {
+            l.massBelow = mass;
+            for (std::size_t i = 0; i < l.c.size(); ++i) {
+                const int n = static_cast<int>(i) + 3;
+                mass = mass + alpha(l, i) * (pow(l.b, n) - pow(l.a, n));
+                inertia = inertia + l.c[i] * span(l, n + 2);
+            }
+            energy = energy + layerEnergy(l);
+        }
+        pressureAbove.assign(layers.size(), 0.0);
+        Big above = 0.0;
+        for (std::size_t n = layers.size(); n-- > 0;) {
+            pressureAbove[n] = above;
+            above = above + layerPressure(layers[n]);
+        }
+        pressure = g * above;
+        energy = Big(0.0) - Big(4.0) * Big::pi() * g * energy;
         inertia = Big(8.0) * Big::pi() / Big(3.0) * inertia;
-        pressure = g * pressure;
+    }
+
+    // At r: the layer holding it (the inner one at a top) cut there.
+    RadialPoint at(double r) const {
+        std::size_t n = 0;
+        while (n + 1 < layers.size() && layers[n].b.toDouble() < r) {
+            ++n;
+        }
+        Big density = 0.0;
+        for (std::size_t i = layers[n].c.size(); i-- > 0;) {
+            density = density * Big(r) + layers[n].c[i];
+        }
+        Big m = k(layers[n]);
+        for (std::size_t i = 0; i < layers[n].c.size(); ++i) {
+            m = m + alpha(layers[n], i) * pow(Big(r), static_cast<int>(i) + 3);
+        }
+        Layer above = layers[n];
+        above.a = r;
+        above.massBelow = m;
+        const Big inLayer = r < layers[n].b.toDouble() ? layerPressure(above) : Big(0.0);
+        const Big p = g * (inLayer + pressureAbove[n]);
+        return {r, density.toDouble(), m.toDouble(), (g * m / (Big(r) * Big(r))).toDouble(), p.toDouble()};
     }
 };
 
 void expectClose(double actual, double expected, const char* what) {
-    const double relative = std::fabs(actual - expected) / std::fabs(expected);
+    const double relative = expected == actual ? 0.0 : std::fabs(actual - expected) / std::fabs(expected);
     EXPECT_LT(relative, kTolerance) << what << ": " << actual << " against " << expected;
 }
 
-void expectMatchesOracle(const std::vector<TableEntry>& entries, double radius) {
-    const double gravConstant = kEditionsGravConstant;
-    const Summary s = LayeredBody(entries, radius, gravConstant).summary();
-    const Oracle oracle(entries, radius, gravConstant);
+void expectSummary(const Summary& s, const Oracle& oracle) {
+    const Big r = oracle.radius;
+    const Big volume = Big(4.0) * Big::pi() / Big(3.0) * pow(r, 3);
+    expectClose(s.volume, volume.toDouble(), "V");
     expectClose(s.mass, oracle.mass.toDouble(), "M");
-    expectClose(s.surfaceGravity, (oracle.g * oracle.mass / pow(Big(radius), 2)).toDouble(), "g(R)");
+    expectClose(s.meanDensity, (oracle.mass / volume).toDouble(), "mean density");
+    expectClose(s.surfaceGravity, (oracle.g * oracle.mass / pow(r, 2)).toDouble(), "g(R)");
     expectClose(s.potentialEnergy, oracle.energy.toDouble(), "E");
     expectClose(s.centralPressure, oracle.pressure.toDouble(), "P(0)");
-    expectClose(s.momentOfInertiaFactor, (oracle.inertia / (oracle.mass * pow(Big(radius), 2))).toDouble(), "I/MR^2");
+    expectClose(s.momentOfInertiaFactor, (oracle.inertia / (oracle.mass * pow(r, 2))).toDouble(), "I/MR^2");
+}
+
+// The density, m, g and P at each radius; `radii` as fractions of R.
+void expectPoints(const LayeredBody& body, const Oracle& oracle, const std::vector<double>& fractions) {
+    const double radius = oracle.radius.toDouble();
+    for (double f : fractions) {
+        const double r = f * radius;
+        SCOPED_TRACE(r);
+        const RadialPoint p = body.at(r);
+        const RadialPoint q = oracle.at(r);
+        expectClose(p.density, q.density, "density");
+        expectClose(p.enclosedMass, q.enclosedMass, "m(r)");
+        if (r > 0.0) {
+            expectClose(p.gravity, q.gravity, "g(r)");
+        }
+        expectClose(p.pressure, q.pressure, "P(r)");
+    }
+}
+
+const std::vector<double> kFractions = {0.0, 1e-9, 0.01, 0.1, 0.19, 0.3, 0.5, 0.546, 0.7, 0.9, 0.95, 0.999, 0.9999999};
+
+void expectMatchesOracle(const std::vector<TableEntry>& entries, double radius) {
+    const double gravConstant = kEditionsGravConstant;
+    const LayeredBody body(entries, radius, gravConstant);
+    const Oracle oracle(entries, radius, gravConstant);
+    expectSummary(body.summary(), oracle);
+    expectPoints(body, oracle, kFractions);
+}
+
+void expectModelMatchesOracle(const std::vector<PolynomialLayer>& layers, double scale) {
+    const double gravConstant = kEditionsGravConstant;
+    const LayeredBody body(layers, scale, gravConstant);
+    const Oracle oracle(layers, scale, gravConstant);
+    expectSummary(body.summary(), oracle);
+    expectPoints(body, oracle, kFractions);
 }
 
 constexpr double kEarthRadius = 6.371e6;
@@ -212,6 +333,143 @@ TEST(LayeredBody, PointsInsideAndOutside) {
     // Inside: m and P against the oracle of the body cut at that radius.
     const Oracle inner({{0, 10000}, {2e6, 8000}}, 2e6, kEditionsGravConstant);
     expectClose(body.at(2e6).enclosedMass, inner.mass.toDouble(), "m at the jump");
+}
+
+// The isotropic reference Earth with its ocean: g/cm^3 as published, times 1000, in x = r / 6371 km.
+std::vector<PolynomialLayer> referenceEarth() {
+    const std::vector<std::pair<double, std::vector<double>>> published = {
+        {1221.5, {13.0885, 0, -8.8381}},
+        {3480, {12.5815, -1.2638, -3.6426, -5.5281}},
+        {5701, {7.9565, -6.4761, 5.5283, -3.0807}},
+        {5771, {5.3197, -1.4836}},
+        {5971, {11.2494, -8.0298}},
+        {6151, {7.1089, -3.8045}},
+        {6346.6, {2.6910, 0.6924}},
+        {6356, {2.900}},
+        {6368, {2.600}},
+        {6371, {1.020}},
+    };
+    std::vector<PolynomialLayer> layers;
+    for (const auto& [top, density] : published) {
+        PolynomialLayer layer{top * 1000.0, {}};
+        for (double c : density) {
+            layer.density.push_back(c * 1000.0);
+        }
+        layers.push_back(layer);
+    }
+    return layers;
+}
+
+TEST(LayeredBody, PolynomialLayersAgreeWithTheOracle) {
+    SCOPED_TRACE("the reference Earth");
+    expectModelMatchesOracle(referenceEarth(), kEarthRadius);
+    // Degree 8 and 16, a scale other than the radius, a jump at each top, a thin layer.
+    const std::vector<PolynomialLayer> steep = {
+        {2e6, {9000, -300, 200, -100, 50, -20, 10, -5, 2}},
+        {2.000001e6, {4000, 1000}},
+        {5e6, {3000, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}},
+    };
+    SCOPED_TRACE("degrees 8 and 16");
+    expectModelMatchesOracle(steep, 4e6);
+}
+
+TEST(LayeredBody, EveryQuantityWhereverItIsADouble) {
+    const struct {
+        const char* name;
+        std::vector<TableEntry> table;
+        double radius;
+    } cases[] = {
+        {"M R^2 below the doubles", {{0, 1}}, 1e-80},
+        {"a density squared beyond them", {{0, 1e250}}, 1e-100},
+        {"a subnormal first radius", {{4.9e-324, 1}, {1, 1}}, 1.0},
+        {"a subnormal first radius with a jump", {{0, 7}, {1e-320, 7}, {1e-320, 2}, {1, 1}}, 1.0},
+        {"a subnormal density", {{0, 1e-310}, {1e20, 3e-310}}, 1e20},
+        {"a steep layer", {{0, 5}, {10, 5}, {10, 1e16}, {20, 1}}, 20.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectMatchesOracle(c.table, c.radius);
+        EXPECT_TRUE(std::isfinite(LayeredBody(c.table, c.radius, kEditionsGravConstant).summary().centralPressure));
+    }
+    const Summary tiny = LayeredBody(std::vector<TableEntry>{{0, 1}}, 1e-80, kEditionsGravConstant).summary();
+    EXPECT_NEAR(tiny.momentOfInertiaFactor, 0.4, 1e-15);
+}
+
+TEST(LayeredBody, SteepLayerKeepsItsDensityNearTheTop) {
+    const std::vector<TableEntry> table = {{0, 5}, {10, 5}, {10, 1e16}, {20, 1}};
+    const LayeredBody body(table, 20.0, kEditionsGravConstant);
+    const Oracle oracle(table, 20.0, kEditionsGravConstant);
+    expectPoints(body, oracle, {0.99999, 0.9999999999, 1.0 - 1e-15});
+}
+
+TEST(LayeredBody, DensityAtARepeatedFirstOrLastRadiusIsTheEditionsProfiles) {
+    const struct {
+        std::vector<TableEntry> table;
+        double radius;
+        double at;
+        double density;
+    } cases[] = {
+        {{{0, 5}, {0, 3}, {1, 1}}, 1.0, 0.0, 5.0},        // the first of the rows at the first radius
+        {{{0.5, 5}, {0.5, 3}, {1, 1}}, 1.0, 0.5, 5.0},
+        {{{0, 1}, {1, 2}, {1, 3}}, 1.0, 1.0, 3.0},        // the last of the rows at the last radius
+        {{{0, 1}, {1, 2}, {1, 3}}, 2.0, 1.0, 3.0},
+        {{{0, 1}, {1, 2}, {1, 3}, {2, 3}}, 2.0, 1.0, 2.0},  // inside: the first, the inner side
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LayeredBody(c.table, c.radius, kEditionsGravConstant).at(c.at).density, c.density) << c.at;
+    }
+}
+
+Model readModelText(std::string_view text, InputFormat format) {
+    LineReader in(text);
+    auto read = format == InputFormat::json ? parseJsonModel(text) : readModel(in, format);
+    EXPECT_TRUE(std::holds_alternative<Model>(read)) << text;
+    return std::holds_alternative<Model>(read) ? std::get<Model>(std::move(read)) : Model{};
+}
+
+void expectModelFileMatchesOracle(const Model& model) {
+    if (model.rows.empty()) {
+        expectModelMatchesOracle(model.layers, model.scale);
+    } else {
+        expectMatchesOracle(model.rows, model.radius);
+    }
+}
+
+TEST(LayeredBody, ModelFilesAgreeWithTheOracle) {
+    const Model prem = readModelText(builtinModels()[0].json, InputFormat::json);
+    const std::vector<PolynomialLayer> published = referenceEarth();
+    ASSERT_EQ(prem.layers.size(), published.size());
+    for (std::size_t i = 0; i < published.size(); ++i) {
+        EXPECT_EQ(prem.layers[i].top, published[i].top);
+        EXPECT_EQ(prem.layers[i].density, published[i].density);
+    }
+    EXPECT_EQ(prem.scale, kEarthRadius);
+    const struct {
+        const char* name;
+        const char* text;
+        InputFormat format;
+    } cases[] = {
+        {"the built-in reference Earth", builtinModels()[0].json.data(), InputFormat::json},
+        {"polynomial layers in JSON",
+         R"({"radius": 6371000, "scale": 6371000, "layers": [
+              {"top": 1221500, "density": [13088.5, 0, -8838.1, 0, 0, 0, 0, 0, 120]},
+              {"top": 3480000, "density": [12581.5, -1263.8, -3642.6, -5528.1]},
+              {"top": 6371000, "density": [4500, -1000]}]})",
+         InputFormat::json},
+        {"a named-discontinuity file",
+         "0 5.8 3.2 2.6 1456 600\n20 5.8 3.2 2.6\nmantle\n20 8.1 4.5 3.38\n670 10.2 5.6 3.99\n670 10.7 5.9 4.38\n"
+         "2891 13.7 7.3 5.57\nouter-core\n2891 8.06 0 9.9\n5150 10.4 0 12.2\ninner-core\n5150 11.0 3.5 12.8\n"
+         "6371 11.3 3.7 13.1\n",
+         InputFormat::discontinuity},
+        {"CSV with a header",
+         "radius_km,vp_km_s,density (g/cm3)\n0,11.3,13.1\n1221.5,11.0,12.76\n1221.5,10.4,12.17\n3480,8.06,9.9\n"
+         "3480,13.7,5.57\n5701,10.7,4.38\n5701,10.2,3.99\n6371,5.8,2.6\n",
+         InputFormat::csv},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        expectModelFileMatchesOracle(readModelText(c.text, c.format));
+    }
 }
 
 }  // namespace

@@ -2,61 +2,94 @@
 
 #include <array>
 #include <cmath>
-#include <iterator>
-#include <optional>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include <fmt/format.h>
-#include <fmt/ostream.h>
 #include <nlohmann/json.hpp>
 
 namespace pondera::layered {
 namespace {
 
+constexpr double kEarthMass = 5.9722e24;  // kg, for --units earth
+
 struct Quantity {
-    const char* key;    // the JSON and CSV name
-    const char* label;  // the text name
+    const char* key;      // the JSON name
+    const char* csvName;  // the CSV name, with its unit
+    const char* label;    // the text name
     const char* unit;
-    double Summary::*value;
+    const char* earthUnit;
+    double earthScale;  // SI units per earth unit
 };
 
-constexpr std::array<Quantity, 7> kQuantities = {{
-    {"radius", "R", "m", &Summary::radius},
-    {"volume", "V", "m^3", &Summary::volume},
-    {"mass", "M", "kg", &Summary::mass},
-    {"surface_gravity", "g(R)", "m/s^2", &Summary::surfaceGravity},
-    {"potential_energy", "E", "J", &Summary::potentialEnergy},
-    {"central_pressure", "P(0)", "Pa", &Summary::centralPressure},
-    {"moment_of_inertia_factor", "I/(M R^2)", "", &Summary::momentOfInertiaFactor},
+constexpr std::array<Quantity, 8> kQuantities = {{
+    {"radius", "radius_m", "R", "m", "km", 1e3},
+    {"volume", "volume_m3", "V", "m^3", "km^3", 1e9},
+    {"mass", "mass_kg", "M", "kg", "Earth masses", kEarthMass},
+    {"surface_gravity", "surface_gravity_m_s2", "g(R)", "m/s^2", "m/s^2", 1.0},
+    {"potential_energy", "potential_energy_J", "E", "J", "J", 1.0},
+    {"central_pressure", "central_pressure_Pa", "P(0)", "Pa", "GPa", 1e9},
+    {"moment_of_inertia_factor", "moment_of_inertia_factor_1", "I/(M R^2)", "", "", 1.0},
+    {"mean_density", "mean_density_kg_m3", "mean density", "kg/m^3", "g/cm^3", 1e3},
 }};
-constexpr std::size_t kEditionQuantities = 6;  // the editions have no moment of inertia
+constexpr std::size_t kEditionQuantities = 6;  // an edition's report: radius to central pressure
+constexpr std::size_t kMassIndex = 2;
+constexpr std::size_t kVolumeIndex = 1;
+constexpr std::size_t kMeanDensityIndex = 7;
 
-// Shortest text that reads back as the same double; empty for a value that does not exist.
+constexpr std::array<Quantity, 5> kPointColumns = {{
+    {"r", "r_m", "r", "m", "km", 1e3},
+    {"density", "density_kg_m3", "D", "kg/m^3", "g/cm^3", 1e3},
+    {"enclosed_mass", "enclosed_mass_kg", "m(r)", "kg", "M_earth", kEarthMass},
+    {"gravity", "gravity_m_s2", "g(r)", "m/s^2", "m/s^2", 1.0},
+    {"pressure", "pressure_Pa", "P(r)", "Pa", "GPa", 1e9},
+}};
+
+using Values = std::array<std::optional<double>, kQuantities.size()>;
+
+double meanDensity(double mass, double volume) { return mass / volume; }
+
+Values exactValues(const Summary& s) {
+    return {s.radius,          s.volume,          s.mass,
+            s.surfaceGravity,  s.potentialEnergy, s.centralPressure,
+            s.momentOfInertiaFactor, meanDensity(s.mass, s.volume)};
+}
+
+// An edition's values as far as it computed them; it has no moment of inertia.
+Values editionValues(const EditionResult& edition) {
+    Values values{};
+    for (std::size_t q = 0; q < kEditionQuantities && q < edition.summary.size(); ++q) {
+        values[q] = edition.summary[q];
+    }
+    if (values[kMassIndex] && values[kVolumeIndex]) {
+        values[kMeanDensityIndex] = meanDensity(*values[kMassIndex], *values[kVolumeIndex]);
+    }
+    return values;
+}
+
+std::array<double, kPointColumns.size()> pointValues(const RadialPoint& p) {
+    return {p.radius, p.density, p.enclosedMass, p.gravity, p.pressure};
+}
+
+std::optional<double> relativeError(std::optional<double> value, std::optional<double> exact) {
+    if (!value || !exact || *exact == 0.0 || !std::isfinite(*exact)) {
+        return std::nullopt;
+    }
+    return (*value - *exact) / *exact;
+}
+
+// Shortest text that reads back as the same double, no "-0"; empty for a value that does not exist.
 std::string number(std::optional<double> value) {
     if (!value || !std::isfinite(*value)) {
         return "";
     }
-    return fmt::format("{}", *value == 0.0 ? 0.0 : *value);  // no "-0"
-}
-
-// An edition's value, or nothing where it stopped before computing it.
-std::optional<double> computedAt(const std::vector<double>& values, std::size_t index) {
-    if (index < values.size()) {
-        return values[index];
-    }
-    return std::nullopt;
-}
-
-std::optional<double> relativeError(std::optional<double> value, double exact) {
-    if (!value || exact == 0.0 || !std::isfinite(exact)) {
-        return std::nullopt;
-    }
-    return (*value - exact) / exact;
+    return fmt::format("{}", *value == 0.0 ? 0.0 : *value);
 }
 
 std::string editionName(const EditionResult& edition) { return edition.edition == 12 ? "pndr12" : "pndr20"; }
 std::string editionKey(const EditionResult& edition) { return edition.edition == 12 ? "edition_12" : "edition_20"; }
+
+bool stoppedAtQuery(const EditionResult& edition) { return edition.failure && edition.failure->stage == "query"; }
 
 // Why an edition shows fewer values than asked for, or nothing when it shows them all.
 std::string editionNote(const EditionResult& edition) {
@@ -64,7 +97,7 @@ std::string editionNote(const EditionResult& edition) {
         return "not computed: " + *edition.unavailable;
     }
     if (edition.failure) {
-        const std::string where = edition.failure->stage == "query"
+        const std::string where = stoppedAtQuery(edition)
                                       ? fmt::format("at the query of r = {}", number(edition.failure->queryRadius))
                                       : "computing " + edition.failure->stage;
         return fmt::format("stops {} with the report \"? Error: {}\" (Error Code {})", where,
@@ -73,169 +106,295 @@ std::string editionNote(const EditionResult& edition) {
     return "";
 }
 
-}  // namespace
-
-// Text lines are built whole and written without trailing blanks.
-class TextLine {
-public:
-    template <class... Args>
-    TextLine& add(fmt::format_string<Args...> format, Args&&... args) {
-        fmt::format_to(std::back_inserter(text_), format, std::forward<Args>(args)...);
-        return *this;
+// A CSV field: as it is, or quoted with its quotes doubled where it holds a comma or a quote.
+std::string csvField(const std::string& text) {
+    if (text.find_first_of(",\"\n") == std::string::npos) {
+        return text;
     }
-    void writeTo(std::ostream& out) {
-        text_.erase(text_.find_last_not_of(' ') + 1);
-        out << text_ << '\n';
+    std::string field = "\"";
+    for (char c : text) {
+        field += c == '"' ? std::string("\"\"") : std::string(1, c);
+    }
+    return field + "\"";
+}
+
+// Text lines without trailing blanks.
+void endLine(Output& out, std::string line) {
+    line.erase(line.find_last_not_of(' ') + 1);
+    line += '\n';
+    out.write(line);
+}
+
+// Text widths: a line of the summary or of the points fits 100 columns.
+constexpr int kLabelWidth = 13;
+constexpr int kExactWidth = 23;
+constexpr int kEditionWidth = 14;
+constexpr int kErrorWidth = 12;
+constexpr int kPointWidth = 14;
+
+std::string shortNumber(double value) { return fmt::format("{:.7g}", value == 0.0 ? 0.0 : value); }
+
+std::string percent(std::optional<double> error) { return error ? fmt::format("{:+.3g}%", *error * 100) : ""; }
+
+// The members of a JSON object as nlohmann's dump(2) lays them out.
+class JsonObject {
+public:
+    JsonObject(Output& out, int depth) : out_(out), depth_(depth) { out_.write("{"); }
+
+    void key(std::string_view name) {
+        out_.write(first_ ? "\n" : ",\n");
+        first_ = false;
+        indent(depth_ + 1);
+        out_.print("\"{}\": ", name);
+    }
+    void number(std::string_view name, std::optional<double> value) {
+        key(name);
+        writeNumber(out_, value);
+    }
+    void text(std::string_view name, const std::string& value) {
+        key(name);
+        out_.write(nlohmann::json(value).dump());
+    }
+    void integer(std::string_view name, long value) {
+        key(name);
+        out_.print("{}", value);
+    }
+    void close() {
+        if (!first_) {
+            out_.write("\n");
+            indent(depth_);
+        }
+        out_.write("}");
+    }
+    void indent(int depth) { out_.print("{:{}}", "", 2 * depth); }
+
+    // The JSON library's own number form (6371000.0, 1.0832069168457535e+21); null for no value.
+    static void writeNumber(Output& out, std::optional<double> value) {
+        if (!value || !std::isfinite(*value)) {
+            out.write("null");
+            return;
+        }
+        std::array<char, 64> digits{};
+        const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), *value + 0.0);
+        out.write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
     }
 
 private:
-    std::string text_;
+    Output& out_;
+    int depth_;
+    bool first_ = true;
 };
 
-void writeText(std::ostream& out, const Report& report) {
-    const bool compare = !report.editions.empty();
-    TextLine header;
-    header.add("{:<11}{:>24}", "", "exact");
-    for (const EditionResult& edition : report.editions) {
-        header.add("{:>24}{:>12}", editionName(edition), "error");
+void jsonEdition(Output& out, const EditionResult& edition) {
+    JsonObject object(out, 1);
+    const Values values = editionValues(edition);
+    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+        if (values[q]) {
+            object.number(kQuantities[q].key, values[q]);
+        }
     }
-    header.writeTo(out);
+    object.number("gravitational_constant", kEditionsGravConstant);
+    if (edition.unavailable) {
+        object.text("unavailable", *edition.unavailable);
+    }
+    if (edition.failure) {
+        object.key("failure");
+        JsonObject failure(out, 2);
+        failure.text("message", edition.failure->message);
+        failure.integer("code", edition.failure->code);
+        failure.text("stage", edition.failure->stage);
+        if (stoppedAtQuery(edition)) {
+            failure.number("r", edition.failure->queryRadius);
+        }
+        failure.close();
+    }
+    object.close();
+}
+
+}  // namespace
+
+ReportWriter::ReportWriter(Output& out, Format format, Units units, const ReportStart& start)
+    : out_(out), format_(format), units_(units), start_(start) {
+    switch (format_) {
+    case Format::text:
+        textSummary();
+        break;
+    case Format::csv:
+        csvSummary();
+        break;
+    case Format::json:
+        jsonSummary();
+        break;
+    }
+}
+
+void ReportWriter::textSummary() {
+    const bool earth = units_ == Units::earth;
+    std::string header = fmt::format("{:<{}}{:>{}}", "", kLabelWidth, "exact", kExactWidth);
+    for (const EditionResult& edition : start_.editions) {
+        header += fmt::format("{:>{}}{:>{}}", editionName(edition), kEditionWidth, "error", kErrorWidth);
+    }
+    endLine(out_, header);
+    const Values exact = exactValues(start_.exact);
     for (std::size_t q = 0; q < kQuantities.size(); ++q) {
         const Quantity& quantity = kQuantities[q];
-        const double exact = report.exact.*quantity.value;
-        TextLine line;
-        line.add("{:<11}{:>24}", quantity.label, std::isfinite(exact) ? number(exact) : "undefined");
-        for (const EditionResult& edition : report.editions) {
-            const std::optional<double> value = q < kEditionQuantities ? computedAt(edition.summary, q) : std::nullopt;
-            const std::optional<double> error = relativeError(value, exact);
-            line.add("{:>24}{:>12}", value ? number(value) : "-", error ? fmt::format("{:+.3g}%", *error * 100) : "");
+        const double scale = earth ? quantity.earthScale : 1.0;
+        std::string line = fmt::format("{:<{}}{:>{}}", quantity.label, kLabelWidth,
+                                       std::isfinite(*exact[q]) ? number(*exact[q] / scale) : "undefined", kExactWidth);
+        for (const EditionResult& edition : start_.editions) {
+            const std::optional<double> value = editionValues(edition)[q];
+            const bool has = q < kEditionQuantities || q == kMeanDensityIndex;
+            line += fmt::format("{:>{}}{:>{}}", value ? shortNumber(*value / scale) : (has ? "-" : ""), kEditionWidth,
+                                percent(relativeError(value, exact[q])), kErrorWidth);
         }
-        line.add("  {}", quantity.unit).writeTo(out);
+        endLine(out_, line + "  " + (earth ? quantity.earthUnit : quantity.unit));
     }
-    TextLine().add("G = {} m^3/(kg s^2){}", report.gravConstant,
-                   compare ? fmt::format("; the editions use {}", kEditionsGravConstant) : "")
-        .writeTo(out);
-    for (const EditionResult& edition : report.editions) {
+    endLine(out_, fmt::format("G = {} m^3/(kg s^2){}", start_.gravConstant,
+                              start_.editions.empty() ? "" : fmt::format("; the editions use {}", kEditionsGravConstant)));
+    for (const EditionResult& edition : start_.editions) {
         if (const std::string note = editionNote(edition); !note.empty()) {
-            TextLine().add("{}: {}", editionName(edition), note).writeTo(out);
+            endLine(out_, fmt::format("{}: {}", editionName(edition), note));
         }
     }
-    if (report.points.empty()) {
+    if (!start_.points) {
         return;
     }
-    out << '\n';
-    TextLine columns;
-    columns.add("{:>24}{:>24}{:>24}{:>24}{:>24}", "r m", "density kg/m^3", "m(r) kg", "g(r) m/s^2", "P(r) Pa");
-    for (const EditionResult& edition : report.editions) {
-        columns.add("{:>24}", editionName(edition) + " g(r)");
+    std::string columns = "\n";
+    for (const Quantity& column : kPointColumns) {
+        columns += fmt::format("{:>{}}", fmt::format("{} {}", column.label, earth ? column.earthUnit : column.unit),
+                               kPointWidth);
     }
-    columns.writeTo(out);
-    for (std::size_t i = 0; i < report.points.size(); ++i) {
-        const RadialPoint& p = report.points[i];
-        TextLine line;
-        line.add("{:>24}{:>24}{:>24}{:>24}{:>24}", number(p.radius), number(p.density), number(p.enclosedMass),
-                 number(p.gravity), number(p.pressure));
-        for (const EditionResult& edition : report.editions) {
-            const std::optional<double> g = computedAt(edition.gravity, i);
-            line.add("{:>24}", g ? number(g) : "-");
-        }
-        line.writeTo(out);
+    for (const EditionResult& edition : start_.editions) {
+        columns += fmt::format("{:>{}}", editionName(edition) + " g(r)", kPointWidth);
     }
+    endLine(out_, columns);
 }
 
-void writeCsv(std::ostream& out, const Report& report) {
-    fmt::print(out, "quantity,exact");
-    for (const EditionResult& edition : report.editions) {
-        fmt::print(out, ",{0},{0}_error", editionKey(edition));
+void ReportWriter::csvSummary() {
+    std::string names;
+    if (start_.points) {
+        for (const Quantity& column : kPointColumns) {
+            names += fmt::format("{}{}", names.empty() ? "" : ",", column.csvName);
+        }
+        for (const EditionResult& edition : start_.editions) {
+            names += fmt::format(",{0}_gravity_m_s2,{0}_gravity_relative_error", editionKey(edition));
+        }
+        out_.write(names + "\n");
+        return;
     }
-    fmt::print(out, "\n");
+    std::string row;
+    const Values exact = exactValues(start_.exact);
     for (std::size_t q = 0; q < kQuantities.size(); ++q) {
-        const double exact = report.exact.*kQuantities[q].value;
-        fmt::print(out, "{},{}", kQuantities[q].key, number(exact));
-        for (const EditionResult& edition : report.editions) {
-            const std::optional<double> value = q < kEditionQuantities ? computedAt(edition.summary, q) : std::nullopt;
-            fmt::print(out, ",{},{}", number(value), number(relativeError(value, exact)));
-        }
-        fmt::print(out, "\n");
+        names += fmt::format("{}{}", q == 0 ? "" : ",", kQuantities[q].csvName);
+        row += fmt::format("{}{}", q == 0 ? "" : ",", number(exact[q]));
     }
-    fmt::print(out, "gravitational_constant,{}\n", number(report.gravConstant));
-    if (!report.points.empty()) {
-        fmt::print(out, "\nr,density,enclosed_mass,gravity,pressure");
-        for (const EditionResult& edition : report.editions) {
-            fmt::print(out, ",{}_gravity", editionKey(edition));
-        }
-        fmt::print(out, "\n");
-        for (std::size_t i = 0; i < report.points.size(); ++i) {
-            const RadialPoint& p = report.points[i];
-            fmt::print(out, "{},{},{},{},{}", number(p.radius), number(p.density), number(p.enclosedMass),
-                       number(p.gravity), number(p.pressure));
-            for (const EditionResult& edition : report.editions) {
-                fmt::print(out, ",{}", number(computedAt(edition.gravity, i)));
+    names += ",gravitational_constant_m3_kg_s2";
+    row += "," + number(start_.gravConstant);
+    for (const EditionResult& edition : start_.editions) {
+        const Values values = editionValues(edition);
+        for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+            if (q < kEditionQuantities || q == kMeanDensityIndex) {
+                names += fmt::format(",{0}_{1},{0}_{2}_relative_error", editionKey(edition), kQuantities[q].csvName,
+                                     kQuantities[q].key);
+                row += fmt::format(",{},{}", number(values[q]), number(relativeError(values[q], exact[q])));
             }
-            fmt::print(out, "\n");
         }
+        names += fmt::format(",{}_gravitational_constant_m3_kg_s2,{}_note", editionKey(edition), editionKey(edition));
+        row += fmt::format(",{},{}", number(kEditionsGravConstant), csvField(editionNote(edition)));
     }
-    bool notes = false;
-    for (const EditionResult& edition : report.editions) {
-        if (const std::string note = editionNote(edition); !note.empty()) {
-            fmt::print(out, "{}edition,note\n", notes ? "" : "\n");
-            notes = true;
-            // A note is one field: quotes doubled, inside quotes.
-            std::string field;
-            for (char c : note) {
-                field += c == '"' ? std::string("\"\"") : std::string(1, c);
-            }
-            fmt::print(out, "{},\"{}\"\n", editionKey(edition), field);
-        }
-    }
+    out_.write(names + "\n" + row + "\n");
 }
 
-void writeJson(std::ostream& out, const Report& report) {
-    using json = nlohmann::ordered_json;  // keys in the order written
-    const auto value = [](double x) { return std::isfinite(x) ? json(x == 0.0 ? 0.0 : x) : json(nullptr); };
-    json document = json::object();
-    for (const Quantity& quantity : kQuantities) {
-        document[quantity.key] = value(report.exact.*quantity.value);
+void ReportWriter::jsonSummary() {
+    JsonObject top(out_, 0);
+    const Values exact = exactValues(start_.exact);
+    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
+        top.number(kQuantities[q].key, exact[q]);
     }
-    document["gravitational_constant"] = report.gravConstant;
-    for (const EditionResult& edition : report.editions) {
-        json values = json::object();
-        for (std::size_t q = 0; q < edition.summary.size() && q < kEditionQuantities; ++q) {
-            values[kQuantities[q].key] = value(edition.summary[q]);
+    top.number("gravitational_constant", start_.gravConstant);
+    if (start_.points) {
+        top.key("points");
+        out_.write("[");
+    }
+    // The editions and the closing braces follow in finish().
+}
+
+void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional<double>> editionGravity) {
+    const auto values = pointValues(exact);
+    switch (format_) {
+    case Format::text: {
+        const bool earth = units_ == Units::earth;
+        std::string line;
+        for (std::size_t c = 0; c < values.size(); ++c) {
+            line += fmt::format("{:>{}}", shortNumber(values[c] / (earth ? kPointColumns[c].earthScale : 1.0)),
+                                kPointWidth);
         }
-        values["gravitational_constant"] = kEditionsGravConstant;
-        if (edition.unavailable) {
-            values["unavailable"] = *edition.unavailable;
+        for (const std::optional<double>& g : editionGravity) {
+            line += fmt::format("{:>{}}", g ? shortNumber(*g) : "-", kPointWidth);
         }
-        if (edition.failure) {
-            json failure = {{"message", edition.failure->message}, {"code", edition.failure->code},
-                            {"stage", edition.failure->stage}};
-            if (edition.failure->stage == "query") {
-                failure["r"] = edition.failure->queryRadius;
+        endLine(out_, line);
+        break;
+    }
+    case Format::csv:
+        out_.print("{},{},{},{},{}", number(values[0]), number(values[1]), number(values[2]), number(values[3]),
+                   number(values[4]));
+        for (const std::optional<double>& g : editionGravity) {
+            out_.print(",{},{}", number(g), number(relativeError(g, exact.gravity)));
+        }
+        out_.write("\n");
+        break;
+    case Format::json: {
+        out_.write(pointsWritten_ == 0 ? "\n    " : ",\n    ");
+        JsonObject object(out_, 2);
+        for (std::size_t c = 0; c < values.size(); ++c) {
+            object.number(kPointColumns[c].key, values[c]);
+        }
+        for (std::size_t e = 0; e < editionGravity.size(); ++e) {
+            if (editionGravity[e]) {
+                object.key(editionKey(start_.editions[e]));
+                JsonObject edition(out_, 3);
+                edition.number("gravity", editionGravity[e]);
+                edition.close();
             }
-            values["failure"] = std::move(failure);
         }
-        document[editionKey(edition)] = values;
+        object.close();
+        break;
     }
-    if (!report.points.empty()) {
-        json points = json::array();
-        for (std::size_t i = 0; i < report.points.size(); ++i) {
-            const RadialPoint& p = report.points[i];
-            json point = {{"r", value(p.radius)},
-                          {"density", value(p.density)},
-                          {"enclosed_mass", value(p.enclosedMass)},
-                          {"gravity", value(p.gravity)},
-                          {"pressure", value(p.pressure)}};
-            for (const EditionResult& edition : report.editions) {
-                if (const std::optional<double> g = computedAt(edition.gravity, i)) {
-                    point[editionKey(edition)] = {{"gravity", value(*g)}};
+    }
+    ++pointsWritten_;
+}
+
+void ReportWriter::finish(std::span<const EditionResult> editions) {
+    switch (format_) {
+    case Format::text:
+        for (const EditionResult& edition : editions) {
+            if (stoppedAtQuery(edition)) {  // the other notes came with the summary
+                endLine(out_, fmt::format("{}: {}", editionName(edition), editionNote(edition)));
+            }
+        }
+        break;
+    case Format::csv:
+        if (start_.points) {  // one table on standard output: the notes go to standard error
+            for (const EditionResult& edition : editions) {
+                if (const std::string note = editionNote(edition); !note.empty()) {
+                    out_.flush();
+                    complain({editionName(edition), ": ", note});
                 }
             }
-            points.push_back(std::move(point));
         }
-        document["points"] = std::move(points);
+        break;
+    case Format::json:
+        if (start_.points) {
+            out_.write(pointsWritten_ == 0 ? "]" : "\n  ]");
+        }
+        for (const EditionResult& edition : editions) {
+            out_.print(",\n  \"{}\": ", editionKey(edition));
+            jsonEdition(out_, edition);
+        }
+        out_.write("\n}\n");
+        break;
     }
-    out << document.dump(2) << '\n';
+    out_.flush();
 }
 
 }  // namespace pondera::layered

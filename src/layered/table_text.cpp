@@ -1,18 +1,23 @@
 #include "layered/table_text.hpp"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
-#include <string_view>
+#include <cstdint>
+#include <deque>
+#include <numeric>
 
 #include <fmt/format.h>
 
-#include "portable/from_chars.hpp"
+#include "decimal/conversion.hpp"
+#include "model/table.hpp"
 
 namespace pondera::layered {
 namespace {
 
+constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
+
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::string_view skipBlanks(std::string_view text) {
     while (!text.empty() && isBlank(text.front())) {
@@ -32,26 +37,115 @@ std::string_view takeField(std::string_view& text) {
     return field;
 }
 
-// A finite number that is the whole field, or a message saying why not.
-std::variant<double, std::string> toNumber(std::string_view field) {
-    double value = 0.0;
-    const auto [end, error] = fromChars(field.data(), field.data() + field.size(), value);
-    if (error == std::errc::result_out_of_range) {
-        return fmt::format("number out of range: '{}'", quoted(field));
+// The editions' number form: [sign] digits [. digits] [exponent], with a digit in the mantissa.
+// Its exponent: a letter E or D with an optional sign, or a bare minus ("1.5-3").
+bool isNumberForm(std::string_view text) {
+    std::size_t i = text.empty() || (text[0] != '+' && text[0] != '-') ? 0 : 1;
+    bool digit = false;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        digit = true;
     }
-    if (error != std::errc{} || end != field.data() + field.size() || !std::isfinite(value)) {
-        return fmt::format("not a number: '{}'", quoted(field));
+    if (i < text.size() && text[i] == '.') {
+        for (++i; i < text.size() && isDigit(text[i]); ++i) {
+            digit = true;
+        }
     }
-    return value;
+    if (!digit) {
+        return false;
+    }
+    if (i == text.size()) {
+        return true;
+    }
+    const char c = text[i];
+    if (c == 'e' || c == 'E' || c == 'd' || c == 'D') {
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+    } else if (c == '-') {
+        ++i;
+    } else {
+        return false;
+    }
+    if (i == text.size()) {
+        return false;
+    }
+    return std::all_of(text.begin() + static_cast<std::ptrdiff_t>(i), text.end(), isDigit);
 }
 
-// One line's two fields, or nothing for a line without data; a message when it is malformed.
-std::variant<std::monostate, TableRow, std::string> parseLine(std::string_view line, std::size_t number) {
-    line = line.substr(0, line.find('#'));
+// Tells jumps apart while the rows are read, keeping every one while the table is one the editions
+// take, and past that only the first written from the surface inwards.
+class JumpFinder {
+public:
+    void add(const TableEntry& row, std::size_t index, std::size_t line) {
+        if (count_ > 0 && row.radius == firstRow_.radius) {
+            ++count_;
+            differ_ = differ_ || row.density != firstRow_.density;
+        } else {
+            close(row.radius);
+            before_ = count_ > 0 ? std::optional<double>(firstRow_.radius) : std::nullopt;
+            first_ = index;
+            line_ = line;
+            firstRow_ = row;
+            count_ = 1;
+            differ_ = false;
+        }
+        if (index + 1 > static_cast<std::size_t>(kTableSize) && !large_) {
+            large_ = true;
+            std::erase_if(jumps_, [](const Jump& jump) { return jump.written != Jump::Written::inwards; });
+            jumps_.resize(std::min<std::size_t>(jumps_.size(), 1));
+        }
+    }
+    std::vector<Jump> finish() {
+        close(std::nullopt);
+        return std::move(jumps_);
+    }
+
+private:
+    void close(std::optional<double> after) {
+        if (count_ < 2 || !differ_) {
+            return;
+        }
+        const Jump jump{first_, count_, line_, firstRow_, writtenAs(after)};
+        if (!large_ || (jumps_.empty() && jump.written == Jump::Written::inwards)) {
+            jumps_.push_back(jump);
+        }
+    }
+    // Each neighbour's radius says which way the rows run; a jump without a clear way is unclear.
+    Jump::Written writtenAs(std::optional<double> after) const {
+        int outwards = 0;
+        int inwards = 0;
+        if (before_) {
+            (*before_ < firstRow_.radius ? outwards : inwards) += 1;
+        }
+        if (after) {
+            (*after > firstRow_.radius ? outwards : inwards) += 1;
+        }
+        if (outwards > 0 && inwards == 0) {
+            return Jump::Written::outwards;
+        }
+        if (inwards > 0 && outwards == 0) {
+            return Jump::Written::inwards;
+        }
+        return Jump::Written::unclear;
+    }
+
+    std::vector<Jump> jumps_;
+    bool large_ = false;
+    std::optional<double> before_;  // the radius written before the current run
+    std::size_t first_ = 0;
+    std::size_t line_ = 0;
+    TableEntry firstRow_{};
+    std::size_t count_ = 0;
+    bool differ_ = false;
+};
+
+// One line's two numbers, or nothing for a line without data; a message when it is malformed.
+std::variant<std::monostate, TableEntry, std::string> parseLine(std::string_view line) {
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
-    line = skipBlanks(line);
+    line = skipBlanks(line.substr(0, line.find('#')));
     if (line.empty()) {
         return std::monostate{};
     }
@@ -65,21 +159,83 @@ std::variant<std::monostate, TableRow, std::string> parseLine(std::string_view l
     if (radius.empty() || density.empty() || !line.empty()) {
         return std::string("expected two numbers, the radius and the density");
     }
-    const auto r = toNumber(radius);
+    const auto r = readNumber(radius);
     if (const auto* message = std::get_if<std::string>(&r)) {
         return *message;
     }
-    const auto d = toNumber(density);
+    const auto d = readNumber(density);
     if (const auto* message = std::get_if<std::string>(&d)) {
         return *message;
     }
     if (std::get<double>(d) < 0.0) {
         return fmt::format("negative density: '{}'", quoted(density));
     }
-    return TableRow{{std::get<double>(r), std::get<double>(d)}, std::string(radius), std::string(density), number};
+    return TableEntry{std::get<double>(r) + 0.0, std::get<double>(d) + 0.0};  // no -0
+}
+
+std::string checkRadius(const TableEntry& row, std::optional<double> bodyRadius) {
+    if (bodyRadius && !(row.radius <= *bodyRadius && row.radius >= 0.0)) {
+        return fmt::format("radius outside 0..R (R = {}): {}", *bodyRadius, row.radius);
+    }
+    if (row.radius < 0.0) {
+        return fmt::format("negative radius: {}", row.radius);
+    }
+    return {};
+}
+
+std::string_view writtenName(Jump::Written written) {
+    return written == Jump::Written::inwards ? "surface inwards" : "centre outwards";
+}
+
+TableWarning jumpWarning(const Jump& jump, const TableEntry& inner) {
+    return {jump.line, fmt::format("warning: the rows of radius {} are written from the {}, but the density {} is "
+                                   "taken as the inner side, as the editions take it",
+                                   inner.radius, writtenName(jump.written), inner.density)};
+}
+
+// The editions' sort, on a table small enough for their record; `position` tells where each row went.
+std::vector<TableEntry> editionOrder(const std::vector<TableEntry>& rows, std::vector<std::size_t>& position) {
+    const auto count = static_cast<std::int16_t>(rows.size());
+    std::vector<double> radii(rows.size());
+    std::vector<std::int16_t> order(rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        radii[i] = rows[i].radius;
+        order[i] = static_cast<std::int16_t>(i + 1);
+    }
+    sortEntries(radii.data(), order.data(), count);
+    std::vector<TableEntry> sorted(rows.size());
+    position.assign(rows.size(), 0);
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+        const auto from = static_cast<std::size_t>(order[k] - 1);
+        sorted[k] = rows[from];
+        position[from] = k;
+    }
+    return sorted;
+}
+
+// Whether the rows of a jump are taken in the order its writing means, by where each went.
+bool takenAsMeant(const Jump& jump, const std::vector<std::size_t>& position) {
+    for (std::size_t i = jump.first + 1; i < jump.first + jump.count; ++i) {
+        const bool outwards = position[i] > position[i - 1];
+        if (outwards != (jump.written == Jump::Written::outwards)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace
+
+std::variant<double, std::string> readNumber(std::string_view text) {
+    if (!isNumberForm(text)) {
+        return fmt::format("not a number: '{}'", quoted(text));
+    }
+    const std::optional<double> value = convertNumber(text);
+    if (!value) {
+        return fmt::format("number out of range: '{}'", quoted(text));
+    }
+    return *value;
+}
 
 std::string quoted(std::string_view text) {
     std::string shown;
@@ -96,43 +252,72 @@ std::string quoted(std::string_view text) {
     return shown;
 }
 
-std::variant<std::vector<TableRow>, TableError> readTable(std::istream& in) {
-    std::vector<TableRow> rows;
-    std::string line;
-    for (std::size_t number = 1; std::getline(in, line); ++number) {
-        auto parsed = parseLine(line, number);
+std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> bodyRadius) {
+    std::deque<TableEntry> rows;  // grows in blocks: no copy of the whole while reading
+    JumpFinder jumps;
+    std::string_view line;
+    for (std::size_t number = 1;; ++number) {
+        const LineReader::Next next = in.next(line);
+        if (next == LineReader::Next::end) {
+            break;
+        }
+        if (next == LineReader::Next::failed) {
+            return TableError{0, fmt::format("read error: {}", systemReason(in.error()))};
+        }
+        if (next == LineReader::Next::tooLong) {
+            return TableError{number, fmt::format("line longer than {} bytes", kLineLimit)};
+        }
+        if (number == 1 && line.starts_with(kByteOrderMark)) {
+            line.remove_prefix(kByteOrderMark.size());
+        }
+        auto parsed = parseLine(line);
         if (auto* message = std::get_if<std::string>(&parsed)) {
             return TableError{number, std::move(*message)};
         }
-        if (auto* row = std::get_if<TableRow>(&parsed)) {
-            rows.push_back(std::move(*row));
+        if (const auto* row = std::get_if<TableEntry>(&parsed)) {
+            if (std::string message = checkRadius(*row, bodyRadius); !message.empty()) {
+                return TableError{number, std::move(message)};
+            }
+            jumps.add(*row, rows.size(), number);
+            rows.push_back(*row);
         }
-    }
-    if (in.bad()) {
-        return TableError{0, "the table could not be read"};
     }
     if (rows.empty()) {
         return TableError{0, "empty table: no line holds a radius and a density"};
     }
-    return rows;
+    Table table{{}, jumps.finish()};
+    table.rows.reserve(rows.size());
+    while (!rows.empty()) {  // block by block, so that the two copies are never both whole
+        table.rows.push_back(rows.front());
+        rows.pop_front();
+    }
+    return table;
 }
 
-std::variant<std::vector<TableRow>, TableError> orderTable(std::vector<TableRow> rows, double bodyRadius) {
-    for (const TableRow& row : rows) {
-        if (row.entry.radius < 0.0 || row.entry.radius > bodyRadius) {
-            return TableError{row.line, fmt::format("radius outside 0..R (R = {}): '{}'", bodyRadius, quoted(row.radiusText))};
+OrderedTable orderTable(Table table) {
+    OrderedTable ordered;
+    if (table.rows.size() <= static_cast<std::size_t>(kTableSize)) {
+        std::vector<std::size_t> position;
+        ordered.rows = editionOrder(table.rows, position);
+        for (const Jump& jump : table.jumps) {
+            if (jump.written != Jump::Written::unclear && !takenAsMeant(jump, position)) {
+                const auto inner = std::min_element(position.begin() + static_cast<std::ptrdiff_t>(jump.first),
+                                                    position.begin() + static_cast<std::ptrdiff_t>(jump.first + jump.count));
+                ordered.warning = jumpWarning(jump, ordered.rows[*inner]);
+                break;
+            }
         }
+        return ordered;
     }
-    bool inwards = rows.front().entry.radius > rows.back().entry.radius;
-    for (std::size_t i = 1; inwards && i < rows.size(); ++i) {
-        inwards = rows[i].entry.radius <= rows[i - 1].entry.radius;
+    ordered.rows = std::move(table.rows);
+    const auto byRadius = [](const TableEntry& a, const TableEntry& b) { return a.radius < b.radius; };
+    if (!std::is_sorted(ordered.rows.begin(), ordered.rows.end(), byRadius)) {
+        std::stable_sort(ordered.rows.begin(), ordered.rows.end(), byRadius);
     }
-    if (inwards) {
-        std::reverse(rows.begin(), rows.end());
+    if (!table.jumps.empty()) {  // the first written inwards, its first row taken as the inner side
+        ordered.warning = jumpWarning(table.jumps.front(), table.jumps.front().firstRow);
     }
-    std::stable_sort(rows.begin(), rows.end(),
-                     [](const TableRow& a, const TableRow& b) { return a.entry.radius < b.entry.radius; });
-    return rows;
+    return ordered;
 }
 
 }  // namespace pondera::layered

@@ -1,35 +1,57 @@
 #pragma once
 // A density table as text: lines "r D", the two numbers separated by blanks, tabs or one comma;
-// '#' starts a comment; empty lines are skipped.
+// '#' starts a comment; empty lines are skipped. Numbers are read as the editions read them.
 #include <cstddef>
-#include <istream>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "layered/layered_body.hpp"
+#include "layered/stream.hpp"
 
 namespace pondera::layered {
-
-struct TableRow {
-    TableEntry entry;
-    std::string radiusText;  // as written, for the editions' own number entry
-    std::string densityText;
-    std::size_t line;
-};
 
 struct TableError {
     std::size_t line;  // 0 when the error belongs to no line
     std::string message;
 };
 
-// The rows in the order written.
-std::variant<std::vector<TableRow>, TableError> readTable(std::istream& in);
+// A finite number in the editions' syntax ("1.5D3", "1.5-3", "+0", "1e-400"), or why the text is not one.
+std::variant<double, std::string> readNumber(std::string_view text);
 
-// Checks the rows against the body radius and puts them in ascending order of radius, rows of one
-// radius in the order written (the first is the inner side of a jump). A table written from the
-// surface inwards (radii never increasing) is turned round first.
-std::variant<std::vector<TableRow>, TableError> orderTable(std::vector<TableRow> rows, double bodyRadius);
+// Rows of one radius written one after another: a jump in the density.
+struct Jump {
+    std::size_t first;  // index of its first row in the order written
+    std::size_t count;
+    std::size_t line;
+    TableEntry firstRow;
+    enum class Written { outwards, inwards, unclear } written;  // as the rows around it run
+};
+
+struct Table {
+    std::vector<TableEntry> rows;  // in the order written
+    std::vector<Jump> jumps;       // every jump of a table the editions take; of a longer one the first written inwards
+};
+
+// The rows in the order written. With `bodyRadius`, every radius must lie in 0..bodyRadius; without
+// it, 0 or more. The reader holds one line at most, of at most kLineLimit bytes.
+std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> bodyRadius);
+
+struct TableWarning {
+    std::size_t line;
+    std::string message;
+};
+
+struct OrderedTable {
+    std::vector<TableEntry> rows;         // ascending radius
+    std::optional<TableWarning> warning;  // a jump taken otherwise than its rows probably mean
+};
+
+// pondera's order of the rows: the editions' own (their table stage's sort, equal radii included)
+// for a table they take; for a longer one, rows of one radius in the order written.
+OrderedTable orderTable(Table table);
 
 // A text as it may be shown in a message: printable ASCII, the rest as \xNN, 40 characters at most.
 std::string quoted(std::string_view text);

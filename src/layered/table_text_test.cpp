@@ -2,29 +2,27 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
 
 namespace pondera::layered {
 namespace {
 
-std::variant<std::vector<TableRow>, TableError> read(const std::string& text) {
-    std::istringstream in(text);
-    return readTable(in);
+std::variant<Table, TableError> read(std::string_view text, std::optional<double> radius = std::nullopt) {
+    LineReader in(text);
+    return readTable(in, radius);
 }
 
+std::vector<TableEntry> rowsOf(std::string_view text) { return std::get<Table>(read(text)).rows; }
+
 TEST(TableText, ReadsTheDocumentedLineForms) {
-    const auto result = read("# r D\n0 5519\n1,2\n3 , 4\r\n\t5\t6 # a comment\n\n   \n7e3 8.5E-1\n");
-    ASSERT_TRUE(std::holds_alternative<std::vector<TableRow>>(result));
-    const auto& rows = std::get<std::vector<TableRow>>(result);
-    ASSERT_EQ(rows.size(), 5U);
-    const double expected[][2] = {{0, 5519}, {1, 2}, {3, 4}, {5, 6}, {7e3, 0.85}};
-    const std::size_t lines[] = {2, 3, 4, 5, 8};
+    const auto rows = rowsOf("\xef\xbb\xbf# r D\n0 5519\n1,2\n3 , 4\r\n\t5\t6 # a comment\n\n   \n7e3 8.5E-1\n"
+                             "1.5D3 +0\n1.5-3 1e-400\n2 3");
+    const double expected[][2] = {{0, 5519}, {1, 2}, {3, 4}, {5, 6}, {7e3, 0.85}, {1500, 0}, {1.5e-3, 0}, {2, 3}};
+    ASSERT_EQ(rows.size(), std::size(expected));
     for (std::size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_EQ(rows[i].entry.radius, expected[i][0]);
-        EXPECT_EQ(rows[i].entry.density, expected[i][1]);
-        EXPECT_EQ(rows[i].line, lines[i]);
+        EXPECT_EQ(rows[i].radius, expected[i][0]) << i;
+        EXPECT_EQ(rows[i].density, expected[i][1]) << i;
     }
-    EXPECT_EQ(rows[4].radiusText, "7e3");
 }
 
 TEST(TableText, NamesTheLineAndWhatIsWrong) {
@@ -38,12 +36,18 @@ TEST(TableText, NamesTheLineAndWhatIsWrong) {
         {"1,,2\n", 1, "expected two numbers, the radius and the density"},
         {"1 2 3\n", 1, "expected two numbers, the radius and the density"},
         {"1 -2\n", 1, "negative density: '-2'"},
+        {"-1 2\n", 1, "negative radius: -1"},
         {"nan 1\n", 1, "not a number: 'nan'"},
         {"1 inf\n", 1, "not a number: 'inf'"},
+        {"1 .\n", 1, "not a number: '.'"},
+        {"1 1e\n", 1, "not a number: '1e'"},
+        {"1 1.5+3\n", 1, "not a number: '1.5+3'"},
         {"1e400 1\n", 1, "number out of range: '1e400'"},
+        {"1 \xef\xbb\xbf" "2\n", 1, "not a number: '\\xef\\xbb\\xbf2'"},
         {std::string("1 \x01\xff\0x", 6) + "\n", 1, "not a number: '\\x01\\xff\\x00x'"},
         {"# nothing\n\n", 0, "empty table: no line holds a radius and a density"},
         {"", 0, "empty table: no line holds a radius and a density"},
+        {"0 1\n" + std::string(kLineLimit, '#') + "\n", 2, "line longer than 65536 bytes"},
     };
     for (const auto& c : cases) {
         const auto result = read(c.text);
@@ -53,35 +57,73 @@ TEST(TableText, NamesTheLineAndWhatIsWrong) {
     }
 }
 
-std::vector<double> orderedRadii(const std::string& text, double radius, std::vector<double>* densities = nullptr) {
-    auto ordered = orderTable(std::get<std::vector<TableRow>>(read(text)), radius);
-    std::vector<double> radii;
-    for (const TableRow& row : std::get<std::vector<TableRow>>(ordered)) {
-        radii.push_back(row.entry.radius);
-        if (densities) {
-            densities->push_back(row.entry.density);
-        }
-    }
-    return radii;
-}
-
-TEST(TableText, OrdersByRadiusKeepingJumpsAsWritten) {
-    std::vector<double> densities;
-    EXPECT_EQ(orderedRadii("5 1\n0 2\n3 3\n3 4\n", 5, &densities), (std::vector<double>{0, 3, 3, 5}));
-    EXPECT_EQ(densities, (std::vector<double>{2, 3, 4, 1}));
-    // Written from the surface inwards: turned round, so the first row at a jump stays outside.
-    densities.clear();
-    EXPECT_EQ(orderedRadii("5 1\n3 2\n3 3\n0 4\n", 5, &densities), (std::vector<double>{0, 3, 3, 5}));
-    EXPECT_EQ(densities, (std::vector<double>{4, 3, 2, 1}));
+TEST(TableText, TakesALineJustWithinTheLimit) {
+    EXPECT_EQ(rowsOf("0 1 " + std::string(kLineLimit - 5, '#') + "\n").size(), 1U);
 }
 
 TEST(TableText, RejectsARadiusOutsideTheBody) {
-    const auto rows = std::get<std::vector<TableRow>>(read("0 1\n7 2\n"));
-    const auto result = orderTable(rows, 5);
+    const auto result = read("0 1\n7 2\n", 5.0);
     ASSERT_TRUE(std::holds_alternative<TableError>(result));
     EXPECT_EQ(std::get<TableError>(result).line, 2U);
-    EXPECT_EQ(std::get<TableError>(result).message, "radius outside 0..R (R = 5): '7'");
-    EXPECT_TRUE(std::holds_alternative<TableError>(orderTable(std::get<std::vector<TableRow>>(read("-1 1\n")), 5)));
+    EXPECT_EQ(std::get<TableError>(result).message, "radius outside 0..R (R = 5): 7");
+}
+
+std::vector<double> orderedDensities(std::string_view text, std::optional<TableWarning>* warning = nullptr) {
+    const OrderedTable ordered = orderTable(std::get<Table>(read(text)));
+    std::vector<double> densities;
+    for (std::size_t i = 0; i < ordered.rows.size(); ++i) {
+        densities.push_back(ordered.rows[i].density);
+        if (i > 0) {
+            EXPECT_LE(ordered.rows[i - 1].radius, ordered.rows[i].radius) << text;
+        }
+    }
+    if (warning) {
+        *warning = ordered.warning;
+    }
+    return densities;
+}
+
+// The editions' own sort decides equal radii; where that order is not what the rows around a jump
+// say, the reader is warned, naming the jump's first line.
+TEST(TableText, OrdersEqualRadiiAsTheEditionsDo) {
+    const struct {
+        std::string text;
+        std::vector<double> densities;
+        std::size_t warningLine;  // 0: none
+    } cases[] = {
+        {"5 1\n0 2\n3 3\n3 4\n", {2, 3, 4, 1}, 0},
+        {"5 1\n3 2\n3 3\n0 4\n", {4, 3, 2, 1}, 0},
+        {"2 10\n1 20\n1 30\n", {20, 30, 10}, 2},
+        {"0 1\n1 2\n1 3\n2 4\n", {1, 2, 3, 4}, 0},
+        {"0 1\n1 2\n1 2\n2 4\n", {1, 2, 2, 4}, 0},
+        {"3 5\n3 6\n", {5, 6}, 0},
+    };
+    for (const auto& c : cases) {
+        std::optional<TableWarning> warning;
+        EXPECT_EQ(orderedDensities(c.text, &warning), c.densities) << c.text;
+        EXPECT_EQ(warning ? warning->line : 0, c.warningLine) << c.text;
+    }
+}
+
+TEST(TableText, LongTablesKeepEqualRadiiAsWrittenAndWarnOfTheFirstJumpWrittenInwards) {
+    std::string outwards;
+    std::string inwards;
+    for (int i = 0; i <= 30; ++i) {
+        outwards += fmt::format("{} {}\n", i, 100 - i) + (i == 10 ? "10 50\n" : "");
+        inwards += fmt::format("{} {}\n", 30 - i, 100 - i) + (i == 10 ? "20 50\n" : "");
+    }
+    std::optional<TableWarning> warning;
+    const std::vector<double> out = orderedDensities(outwards, &warning);
+    EXPECT_EQ(out[10], 90);
+    EXPECT_EQ(out[11], 50);
+    EXPECT_FALSE(warning);
+    const std::vector<double> in = orderedDensities(inwards, &warning);
+    EXPECT_EQ(in[20], 90);
+    EXPECT_EQ(in[21], 50);
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->line, 11U);
+    EXPECT_EQ(warning->message, "warning: the rows of radius 20 are written from the surface inwards, but the density "
+                                "90 is taken as the inner side, as the editions take it");
 }
 
 }  // namespace

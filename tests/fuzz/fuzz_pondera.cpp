@@ -1,56 +1,25 @@
-// pondera's table on arbitrary bytes: read, checked, ordered, the exact body and its points, and
-// both editions on it where they take it. Nothing may crash; every summary of a body that stays
-// in range must be finite (the moment-of-inertia factor of a body with mass).
+// pondera's table and model files on arbitrary bytes: read, ordered, the exact body and its
+// points, and both editions on it where they take it. A first byte from 1 to 3 forces a model
+// format; otherwise the content tells it. Nothing may crash; every summary of a body whose values are
+// finite doubles must be computed (the moment-of-inertia factor of a body with mass).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
-#include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "layered/editions.hpp"
 #include "layered/layered_body.hpp"
+#include "layered/model_file.hpp"
 #include "layered/table_text.hpp"
 
 using namespace pondera::layered;
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
-    auto read = readTable(in);
-    if (!std::holds_alternative<std::vector<TableRow>>(read)) {
-        return 0;
-    }
-    auto rows = std::get<std::vector<TableRow>>(std::move(read));
-    double radius = 0.0;
-    std::string radiusText;
-    for (const TableRow& row : rows) {
-        if (row.entry.radius > radius) {
-            radius = row.entry.radius;
-            radiusText = row.radiusText;
-        }
-    }
-    if (!(radius > 0.0)) {
-        return 0;
-    }
-    auto ordered = orderTable(std::move(rows), radius);
-    if (!std::holds_alternative<std::vector<TableRow>>(ordered)) {
-        return 0;
-    }
-    rows = std::get<std::vector<TableRow>>(std::move(ordered));
-    std::vector<TableEntry> entries;
-    double densest = 0.0;
-    for (const TableRow& row : rows) {
-        entries.push_back(row.entry);
-        densest = std::fmax(densest, row.entry.density);
-    }
-    const LayeredBody body(entries, radius, kEditionsGravConstant);
-    const Summary summary = body.summary();
-    const std::vector<double> points = {0.0, radius * 0.5, radius, radius * 2.0};
-    for (double r : points) {
-        body.at(r);
-    }
+namespace {
+
+void expectInRangeComputed(const Summary& summary, double radius, double densest) {
     // Far inside the range of a double: the values must be numbers.
     if (radius > 1e-30 && radius < 1e30 && densest < 1e30 && densest > 0.0 &&
         !(std::isfinite(summary.mass) && std::isfinite(summary.potentialEnergy) &&
@@ -59,9 +28,75 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fprintf(stderr, "a body in range gave a value that is not a number\n");
         std::abort();
     }
-    if (rows.size() <= 20) {
-        runEdition(12, radiusText, rows, points);
-        runEdition(20, radiusText, rows, points);
+}
+
+void fuzzModel(std::string_view text, InputFormat format) {
+    LineReader in(text);
+    const auto read = readModel(in, format);
+    if (!std::holds_alternative<Model>(read)) {
+        return;
+    }
+    const Model& model = std::get<Model>(read);
+    const LayeredBody body = bodyOf(model, kEditionsGravConstant);
+    const Summary summary = body.summary();
+    for (double r : {0.0, model.radius * 0.5, model.radius, model.radius * 2.0}) {
+        body.at(r);
+    }
+    double densest = 0.0;
+    for (const TableEntry& row : model.rows) {
+        densest = std::fmax(densest, row.density);
+    }
+    if (!model.rows.empty()) {
+        expectInRangeComputed(summary, model.radius, densest);
+    }
+    const auto table = editionTable(model, 20);
+    if (const auto* rows = std::get_if<std::vector<TableEntry>>(&table)) {
+        runEdition(20, model.radius, *rows, std::vector<double>{model.radius * 0.5});
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    std::string_view text(reinterpret_cast<const char*>(data), size);
+    constexpr InputFormat kForced[] = {InputFormat::csv, InputFormat::discontinuity, InputFormat::json};
+    if (!text.empty() && text[0] >= 1 && text[0] <= 3) {
+        fuzzModel(text.substr(1), kForced[text[0] - 1]);
+        return 0;
+    }
+    if (const InputFormat format = detectFormat(text); format != InputFormat::table) {
+        fuzzModel(text, format);
+        return 0;
+    }
+    LineReader in(text);
+    auto read = readTable(in, std::nullopt);
+    if (!std::holds_alternative<Table>(read)) {
+        return 0;
+    }
+    Table table = std::get<Table>(std::move(read));
+    double radius = 0.0;
+    for (const TableEntry& row : table.rows) {
+        radius = std::fmax(radius, row.radius);
+    }
+    if (!(radius > 0.0)) {
+        return 0;
+    }
+    const std::vector<TableEntry> typed = table.rows.size() <= 20 ? table.rows : std::vector<TableEntry>{};
+    const OrderedTable ordered = orderTable(std::move(table));
+    double densest = 0.0;
+    for (const TableEntry& row : ordered.rows) {
+        densest = std::fmax(densest, row.density);
+    }
+    const LayeredBody body(ordered.rows, radius, kEditionsGravConstant);
+    const Summary summary = body.summary();
+    const std::vector<double> points = {0.0, radius * 0.5, radius, radius * 2.0};
+    for (double r : points) {
+        body.at(r);
+    }
+    expectInRangeComputed(summary, radius, densest);
+    if (!typed.empty()) {
+        runEdition(12, radius, typed, points);
+        runEdition(20, radius, typed, points);
     }
     return 0;
 }

@@ -12,7 +12,7 @@ case $target in
   session*) bash "$root/tests/fuzz/session_seeds.sh" "$work/seeds" ;;
   reader) cp "$root"/tests/fuzz/corpus/reader/* "$work/seeds/" ;;
   pondera)
-    cp "$root/docs/layered_earth.txt" "$work/seeds/"
+    cp "$root/docs/layered_earth.txt" "$root"/tests/fuzz/corpus/pondera/* "$work/seeds/"
     for case_dir in "$root"/tests/pondera/*/; do
       [ -f "$case_dir/input" ] && cp "$case_dir/input" "$work/seeds/$(basename "$case_dir")"
     done ;;

@@ -167,23 +167,24 @@ async function checkTranscripts(browser, base) {
   check(passed === total, `${passed} of ${total} typeable transcripts give their exact bytes and status in the page`);
 }
 
-// The values pondera prints for a table, as JSON: the summary, each edition's, and the profile.
-function ponderaJson(table, profilePoints) {
+// The values pondera prints, as JSON: the summary, each edition's, and the profile.
+function ponderaJson(input, profilePoints) {
   const command = process.env.PONDERA_PROGRAM
     ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
-  const args = [table, '--compare', '--profile', String(profilePoints), '--format', 'json'];
+  const args = [...input, '--compare', '--profile', String(profilePoints), '--format', 'json'];
   return JSON.parse(execFileSync(command[0], [...command.slice(1), ...args]).toString());
 }
 
-const jsonKeys = { radius: 'radius', volume: 'volume', mass: 'mass', surfaceGravity: 'surface_gravity',
+const jsonKeys = { radius: 'radius', volume: 'volume', mass: 'mass', meanDensity: 'mean_density', surfaceGravity: 'surface_gravity',
   potentialEnergy: 'potential_energy', centralPressure: 'central_pressure', momentOfInertiaFactor: 'moment_of_inertia_factor' };
 
 // Picks an example in the pondera view; every value shown must be pondera's, to the last bit.
-async function checkPonderaView(browser, base, example, table) {
+// `example`: the picker's choice; `input`: pondera's arguments for the same body.
+async function checkPonderaView(browser, base, example, input, shot) {
   const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
   const page = await context.newPage();
   await page.goto(`${base}/?view=pondera`);
-  await page.waitForSelector('#pondera-example');
+  await page.waitForSelector('#pondera-example[data-ready="true"]');
   const started = Date.now();
   await page.selectOption('#pondera-example', example);
   await page.waitForSelector('#pondera-output[data-ready="true"]');
@@ -192,12 +193,13 @@ async function checkPonderaView(browser, base, example, table) {
     tds.map((td) => ({ quantity: td.dataset.quantity, source: td.dataset.source, value: Number(td.dataset.value) })));
   const result = await page.evaluate(() => window.ponderaResult);
   const profilePoints = 200;
-  const json = ponderaJson(table, profilePoints);
+  const json = ponderaJson(input, profilePoints);
   const wrong = cells.filter(({ quantity, source, value }) => {
     const expected = source === 'exact' ? json[jsonKeys[quantity]] : json[`edition_${source}`]?.[jsonKeys[quantity]];
     return expected !== value;
   });
-  check(cells.length >= 7 + 12 && wrong.length === 0,
+  const editionsShown = ['12', '20'].filter((e) => !json[`edition_${e}`].unavailable).length;
+  check(cells.length === 8 + 6 * editionsShown && wrong.length === 0,
     `pondera view (${example}): ${cells.length} values shown equal pondera --format json` +
     (wrong.length ? `; differ: ${JSON.stringify(wrong)}` : ''));
   let pointsWrong = 0;
@@ -205,19 +207,31 @@ async function checkPonderaView(browser, base, example, table) {
     const shown = result.points[i];
     const same = shown.radius === point.r && shown.density === point.density && shown.gravity === point.gravity &&
       shown.pressure === point.pressure && shown.enclosedMass === point.enclosed_mass &&
-      result.editions[0].accelerations[i] === point.edition_12.gravity &&
-      result.editions[1].accelerations[i] === point.edition_20.gravity;
+      ['12', '20'].every((e, k) => result.editions[k].accelerations?.[i] === point[`edition_${e}`]?.gravity);
     if (!same) pointsWrong += 1;
   });
   check(pointsWrong === 0, `pondera view (${example}): the ${json.points.length} plotted points equal pondera's profile`);
   check(await page.locator('.plots svg').count() === 3, `pondera view (${example}): g(r), P(r) and the density plotted`);
   fs.mkdirSync(shotDir, { recursive: true });
-  await page.screenshot({ path: path.join(shotDir, 'pondera.png'), fullPage: true });
+  if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
+  const unavailable = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
+  const expectedNotes = ['12', '20'].filter((e) => json[`edition_${e}`].unavailable)
+    .map((e) => `pndr${e}: ${json[`edition_${e}`].unavailable}`);
+  check(JSON.stringify(unavailable) === JSON.stringify(expectedNotes),
+    `pondera view (${example}): the editions said unavailable as pondera says (${JSON.stringify(unavailable)})`);
 
-  // A body of no mass: both editions stop with their failure report, each where it arises.
+  await context.close();
+  return computeTime;
+}
+
+// A body of no mass: both editions stop with their failure report, each where it arises.
+async function checkFailures(browser, base) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${base}/?view=pondera`);
+  await page.waitForSelector('#pondera-example[data-ready="true"]');
   await page.fill('#pondera-table', '0 0\n');
   await page.fill('#pondera-radius', '6371000');
-  await page.evaluate(() => { document.getElementById('pondera-output').dataset.ready = ''; });
   await page.click('#pondera-form button[type="submit"]');
   await page.waitForSelector('#pondera-output[data-ready="true"]');
   const notes = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
@@ -226,7 +240,6 @@ async function checkPonderaView(browser, base, example, table) {
     notes[1] === `pndr20: stops computing potential_energy with the report ${report}`,
     `pondera view: a body of no mass, each edition's failure report where it arises (${JSON.stringify(notes)})`);
   await context.close();
-  return computeTime;
 }
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
@@ -269,8 +282,12 @@ try {
     await checkEdition(browser, base, edition, keys);
   }
   await checkTranscripts(browser, base);
-  const viewTime = await checkPonderaView(browser, base, 'layered_earth.txt', path.join(root, 'docs/layered_earth.txt'));
-  console.log(`pondera view: the layered Earth computed and shown in ${viewTime} ms`);
+  const premTime = await checkPonderaView(browser, base, 'builtin:prem', ['--model', 'prem'], 'pondera.png');
+  console.log(`pondera view: PREM computed and shown in ${premTime} ms`);
+  const tableTime = await checkPonderaView(browser, base, 'file:layered_earth.txt', [path.join(root, 'docs/layered_earth.txt')],
+    'pondera-table.png');
+  console.log(`pondera view: the layered Earth table computed and shown in ${tableTime} ms`);
+  await checkFailures(browser, base);
   const runs = 7;
   const measured20 = await measure(browser, base, 'pndr20', runs);
   const measured12 = await measure(browser, base, 'pndr12', runs);

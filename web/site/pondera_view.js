@@ -2,7 +2,7 @@
 // with their errors, and the plots of g(r), P(r) and the density. The numbers come from the
 // library itself (pondera_core), as values.
 const PROFILE_POINTS = 200;
-const OUTSIDE_POINTS = 50;  // g(r) on to twice the radius
+const OUTSIDE_POINTS = 50;  // g(r) on to twice the radius, at R (1 + i/50)
 
 // Each exact quantity, and the edition's report value beside it (`edition`: its key and place in
 // the report, which an edition fills as far as it gets).
@@ -10,6 +10,7 @@ const quantities = [
   { key: 'radius', label: 'R', unit: 'm', edition: ['radius', 0] },
   { key: 'volume', label: 'V', unit: 'm³', edition: ['volume', 1] },
   { key: 'mass', label: 'M', unit: 'kg', edition: ['mass', 2] },
+  { key: 'meanDensity', label: 'mean density', unit: 'kg/m³', edition: null },
   { key: 'surfaceGravity', label: 'g(R)', unit: 'm/s²', edition: ['surfaceAccel', 3] },
   { key: 'potentialEnergy', label: 'E', unit: 'J', edition: ['potentialEnergy', 4] },
   { key: 'centralPressure', label: 'P(0)', unit: 'Pa', edition: ['centralPressure', 5] },
@@ -111,7 +112,7 @@ function svg(tag, attributes = {}, text) {
 
 // A line plot: `lines` [{name, color, points: [[x, y]...], dots}], x in km.
 function plot(title, yLabel, lines) {
-  const width = 430, height = 260, left = 74, right = 12, top = 14, bottom = 40;
+  const width = 400, height = 250, left = 74, right = 12, top = 14, bottom = 40;
   const all = lines.flatMap((line) => line.points).filter(([x, y]) => Number.isFinite(x) && Number.isFinite(y));
   const xs = all.map(([x]) => x), ys = all.map(([, y]) => y);
   const xMin = 0, xMax = Math.max(...xs), yMin = Math.min(0, ...ys), yMax = Math.max(...ys) * 1.05 || 1;
@@ -162,43 +163,50 @@ function plots(result) {
   return element('div', { class: 'plots' },
     plot('g(r): the acceleration of gravity', 'g, m/s²', gravityLines),
     plot('P(r): the pressure', 'P, Pa', pressureLines),
-    plot('the density', 'ρ, kg/m³', [{ name: 'table', color: series.exact, points: inside.map((p) => [km(p.radius), p.density]) }]));
+    plot('the density', 'ρ, kg/m³', [{ name: 'density', color: series.exact, points: inside.map((p) => [km(p.radius), p.density]) }]));
 }
 
-async function compute(form, output) {
-  output.replaceChildren(element('p', { class: 'hint' }, 'Computing…'));
-  const { evaluate } = await loadCore();
-  const started = performance.now();
-  const radius = form.querySelector('#pondera-radius').value.trim();
-  const outside = Array.from({ length: OUTSIDE_POINTS }, (_, i) => i + 1);
-  const text = form.querySelector('#pondera-table').value;
-  // The outside radii are relative to R, which the table may set: a first pass finds it.
-  const first = evaluate(text, radius, 1, []);
-  if (first.error) {
-    output.replaceChildren(element('p', { class: 'message', id: 'pondera-error' }, first.error));
+function showResult(output, result, started) {
+  if (result.error) {
+    output.replaceChildren(element('p', { class: 'message', id: 'pondera-error' }, result.error));
+    output.dataset.ready = 'true';
     return;
   }
-  const bodyRadius = first.exact.radius;
-  const result = evaluate(text, radius, PROFILE_POINTS, outside.map((i) => bodyRadius * (1 + i / OUTSIDE_POINTS)));
   window.ponderaResult = result;  // for the browser test
   const notes = result.editions.map(editionNote).filter(Boolean)
     .map((note) => element('p', { class: 'message edition-note' }, note));
+  if (result.warning) notes.unshift(element('p', { class: 'message' }, result.warning));
   output.replaceChildren(
-    element('p', { class: 'hint' }, `${result.rows} rows, G = ${result.gravConstant} m³/(kg s²), as the editions use; ` +
+    element('p', { class: 'hint' }, `${result.name}: G = ${result.gravConstant} m³/(kg s²), as the editions use; ` +
       `computed in ${(performance.now() - started).toFixed(0)} ms.`),
     summaryTable(result), ...notes, plots(result));
   output.dataset.ready = 'true';
 }
 
+async function computeText(form, output) {
+  output.dataset.ready = '';
+  const { evaluate } = await loadCore();
+  const started = performance.now();
+  const radius = form.querySelector('#pondera-radius').value.trim();
+  showResult(output, evaluate(form.querySelector('#pondera-table').value, radius, PROFILE_POINTS, OUTSIDE_POINTS), started);
+}
+
+async function computeBuiltin(name, output) {
+  output.dataset.ready = '';
+  const { evaluateBuiltin } = await loadCore();
+  const started = performance.now();
+  showResult(output, evaluateBuiltin(name, PROFILE_POINTS, OUTSIDE_POINTS), started);
+}
+
 export async function show(target) {
   if (section) return;
   section = target;
-  const examples = { 'layered Earth': 'layered_earth.txt' };
-  const picker = element('select', { id: 'pondera-example' }, element('option', { value: '' }, 'an example…'),
-    ...Object.entries(examples).map(([name, file]) => element('option', { value: file }, name)));
+  const picker = element('select', { id: 'pondera-example' }, element('option', { value: '' }, 'a model or an example…'),
+    element('option', { value: 'file:layered_earth.txt' }, 'the layered Earth table of the tests'));
   const form = element('form', { id: 'pondera-form' },
     element('p', { class: 'hint' }, 'Paste a table (lines "r D": radius in m, density in kg/m³; # starts a comment; ' +
-      'a radius written twice is a density jump), open a file, or pick an example.'),
+      'a radius written twice is a density jump) or a model file (JSON layers, a named-discontinuity file, CSV with ' +
+      'a header), open a file, or pick a model.'),
     element('textarea', { id: 'pondera-table', spellcheck: 'false' }),
     element('div', { class: 'controls' },
       picker,
@@ -207,18 +215,28 @@ export async function show(target) {
       element('button', { type: 'submit' }, 'Compute')));
   const output = element('div', { id: 'pondera-output' });
   target.replaceChildren(form, output);
-  form.addEventListener('submit', (event) => { event.preventDefault(); compute(form, output); });
+  form.addEventListener('submit', (event) => { event.preventDefault(); computeText(form, output); });
   picker.addEventListener('change', async () => {
-    if (!picker.value) return;
-    form.querySelector('#pondera-table').value = await (await fetch(picker.value)).text();
-    compute(form, output);
+    const [kind, name] = picker.value.split(':');
+    if (kind === 'builtin') {
+      form.querySelector('#pondera-table').value = '';
+      form.querySelector('#pondera-radius').value = '';
+      computeBuiltin(name, output);
+    } else if (kind === 'file') {
+      form.querySelector('#pondera-table').value = await (await fetch(name)).text();
+      computeText(form, output);
+    }
   });
   form.querySelector('#pondera-file').addEventListener('change', async (event) => {
     const [file] = event.target.files;
     if (file) {
       form.querySelector('#pondera-table').value = await file.text();
-      compute(form, output);
+      computeText(form, output);
     }
   });
-  loadCore();
+  const { builtinModels } = await loadCore();
+  for (const model of builtinModels()) {
+    picker.append(element('option', { value: `builtin:${model.name}` }, `${model.name.toUpperCase()}: ${model.description}`));
+  }
+  picker.dataset.ready = 'true';
 }

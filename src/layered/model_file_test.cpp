@@ -1,0 +1,174 @@
+// The model files: which format a file's first lines tell, what each reader makes of a file, and
+// the line and reason of what it refuses.
+#include "layered/model_file.hpp"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace pondera::layered {
+namespace {
+
+Model modelIn(std::string_view text, InputFormat format) {
+    LineReader in(text);
+    auto read = readModel(in, format);
+    if (const auto* error = std::get_if<TableError>(&read)) {
+        ADD_FAILURE() << "line " << error->line << ": " << error->message;
+        return {};
+    }
+    return std::get<Model>(std::move(read));
+}
+
+TEST(ModelFile, FormatIsToldByContent) {
+    const struct {
+        const char* text;
+        InputFormat format;
+    } cases[] = {
+        {"0 5519\n", InputFormat::table},
+        {"# r D\n\n0,5519\n", InputFormat::table},
+        {"\xef\xbb\xbf 0 5519\n", InputFormat::table},
+        {"hello\n", InputFormat::table},  // not a model: the table reader says why
+        {"  {\"layers\": []}", InputFormat::json},
+        {"0 5.8 3.2 2.6 1456 600\n", InputFormat::discontinuity},
+        {"// comment\nmantle\n24.4 8.1 4.5 3.38\n", InputFormat::discontinuity},
+        {"radius_km,vp,density (g/cm3)\n0,11,13\n", InputFormat::csv},
+        {"\"Depth (km)\",\"Rho\"\n", InputFormat::csv},
+        {"", InputFormat::table},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(detectFormat(c.text), c.format) << c.text;
+    }
+}
+
+TEST(ModelFile, NamedDiscontinuitiesRunOutwardsWithTheirJumps) {
+    const Model model = modelIn(
+        "# depth vp vs rho qp qs\n"
+        "0 5.8 3.2 2.6 1456 600\n"
+        "20 5.8 3.2 2.6 // crust\n"
+        "mantle\n"
+        "20 8.1 4.5 3.38\n"
+        "2891 13.7 7.3 5.57\n"
+        "outer-core\n"
+        "2891 8.06 0 9.9\n"
+        "6371 11.3 3.7 13.1\n",
+        InputFormat::discontinuity);
+    const std::vector<TableEntry> rows = {{0, 13100},       {3480e3, 9900}, {3480e3, 5570},
+                                          {6351e3, 3380}, {6351e3, 2600}, {6371e3, 2600}};
+    ASSERT_EQ(model.rows.size(), rows.size());
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(model.rows[i].radius, rows[i].radius) << i;
+        EXPECT_DOUBLE_EQ(model.rows[i].density, rows[i].density) << i;
+    }
+    EXPECT_EQ(model.radius, 6371e3);
+}
+
+TEST(ModelFile, CsvColumnsByNameWithTheirUnits) {
+    const struct {
+        const char* text;
+        std::vector<TableEntry> rows;
+        double radius;
+    } cases[] = {
+        {"radius_km,vp,density (g/cm3)\n0,11,13\n6371,5.8,2.6\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
+        {"\"depth (km)\",density_kg_m3\n0,2600\n6371,13000\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
+        {"depth_km,radius,rho\n6371,0,13000\n0,6371000,2600\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},  // radius wins
+        {"radius,density\n# the core\n2,5\n1,5\n1,7\n0,7\n", {{0, 7}, {1, 7}, {1, 5}, {2, 5}}, 2.0},  // written inwards
+    };
+    for (const auto& c : cases) {
+        const Model model = modelIn(c.text, InputFormat::csv);
+        ASSERT_EQ(model.rows.size(), c.rows.size()) << c.text;
+        for (std::size_t i = 0; i < c.rows.size(); ++i) {
+            EXPECT_EQ(model.rows[i].radius, c.rows[i].radius) << c.text << i;
+            EXPECT_DOUBLE_EQ(model.rows[i].density, c.rows[i].density) << c.text << i;
+        }
+        EXPECT_EQ(model.radius, c.radius) << c.text;
+    }
+}
+
+TEST(ModelFile, JsonLayersInTheirUnits) {
+    const Model model = modelIn(
+        R"({"name": "two layers", "units": {"length": "km", "density": "g/cm3"},
+            "layers": [{"top": 3480, "density": [12, 0, -2]}, {"top": 6371, "density": [4.5]}]})",
+        InputFormat::json);
+    EXPECT_EQ(model.name, "two layers");
+    EXPECT_EQ(model.radius, 6371e3);
+    EXPECT_EQ(model.scale, 6371e3);
+    ASSERT_EQ(model.layers.size(), 2U);
+    EXPECT_EQ(model.layers[0].top, 3480e3);
+    EXPECT_EQ(model.layers[0].density, (std::vector<double>{12000, 0, -2000}));
+    // The last top may be left out when the radius is given, and the scale may differ from it.
+    const Model open = modelIn(R"({"radius": 2, "scale": 4, "layers": [{"top": 1, "density": [3]}, {"density": [1, 1]}]})",
+                               InputFormat::json);
+    EXPECT_EQ(open.layers.back().top, 2.0);
+    EXPECT_EQ(open.scale, 4.0);
+}
+
+TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
+    const struct {
+        const char* text;
+        InputFormat format;
+        std::size_t line;
+        const char* message;
+    } cases[] = {
+        {"0 5.8 3.2 2.6\n10 5.8\n", InputFormat::discontinuity, 2, "expected depth vp vs rho [qp qs], or a boundary's name"},
+        {"10 5.8 3.2 2.6\n0 5.8 3.2 2.6\n", InputFormat::discontinuity, 2, "the depths must not decrease"},
+        {"0 5.8 3.2 2.6\n5 1 1 1\n5 1 1 2\n5 1 1 3\n", InputFormat::discontinuity, 4, "a depth written more than twice"},
+        {"0 5.8 3.2 -2.6\n", InputFormat::discontinuity, 1, "negative value: '-2.6'"},
+        {"0 5.8 3.2 x\n", InputFormat::discontinuity, 1, "not a number: 'x'"},
+        {"# nothing\n", InputFormat::discontinuity, 0, "no depth below 0: the model has no radius"},
+        {"r,density\n", InputFormat::csv, 1, "the header names no radius or depth column and density column"},
+        {"radius_miles,density\n", InputFormat::csv, 1, "unknown unit in column 'radius_miles'"},
+        {"radius,density\n0,1\n", InputFormat::csv, 0, "every radius is 0: the model has no radius"},
+        {"radius,density\n0,1\n2,1\n1,1\n", InputFormat::csv, 4,
+         "the radii turn back: a model runs from the centre out or from the surface in"},
+        {"radius,density\n0\n", InputFormat::csv, 2, "fewer fields than the header"},
+        {"{", InputFormat::json, 0, "not valid JSON"},
+        {"[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]", InputFormat::json, 0, "not a model: nested deeper than any model"},
+        {R"({"layers": [{"top": 1, "density": [1]}], "layer": 1})", InputFormat::json, 0, "unknown key in the model: 'layer'"},
+        {R"({"layers": []})", InputFormat::json, 0, "layers must be an array of one layer or more"},
+        {R"({"layers": [{"top": 2, "density": [1]}, {"top": 1, "density": [1]}]})", InputFormat::json, 0,
+         "layer 2: its top must lie above the one below"},
+        {R"({"layers": [{"top": 1, "density": [1, -2]}]})", InputFormat::json, 0,
+         "layer 1: the density is -0.03125 at r = 0.515625 m"},
+        {R"({"radius": 3, "layers": [{"top": 1, "density": [1]}]})", InputFormat::json, 0,
+         "radius 3 m is not the last layer's top, 1 m"},
+        {R"({"units": {"length": "mi"}, "layers": [{"top": 1, "density": [1]}]})", InputFormat::json, 0,
+         "units.length must be \"m\" or \"km\""},
+        {R"({"layers": [{"top": 1, "density": [1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1,1]}]})", InputFormat::json, 0,
+         "layer 1: density must be an array of 1 to 17 coefficients"},
+    };
+    for (const auto& c : cases) {
+        LineReader in(c.text);
+        const auto read = readModel(in, c.format);
+        ASSERT_TRUE(std::holds_alternative<TableError>(read)) << c.text;
+        EXPECT_EQ(std::get<TableError>(read).line, c.line) << c.text;
+        EXPECT_EQ(std::get<TableError>(read).message, c.message) << c.text;
+    }
+}
+
+TEST(ModelFile, TheEditionsGetATableOrAReason) {
+    Model linear;
+    linear.radius = 2.0;
+    linear.scale = 2.0;
+    linear.layers = {{1.0, {5.0}}, {2.0, {3.0, -1.0}}};
+    const auto table = editionTable(linear, 20);
+    ASSERT_TRUE(std::holds_alternative<std::vector<TableEntry>>(table));
+    const auto& rows = std::get<std::vector<TableEntry>>(table);
+    ASSERT_EQ(rows.size(), 4U);
+    EXPECT_EQ(rows[2].density, 2.5);
+    EXPECT_EQ(rows[3].density, 2.0);
+    EXPECT_TRUE(std::holds_alternative<std::string>(editionTable(linear, 3)));
+    linear.layers[0].density = {5.0, 0.0, 1.0};
+    EXPECT_EQ(std::get<std::string>(editionTable(linear, 20)),
+              "the model has layers of degree 2 or more; the editions take a table");
+}
+
+TEST(ModelFile, BuiltInModelsAreValid) {
+    for (const BuiltinModel& builtin : builtinModels()) {
+        const auto model = parseJsonModel(builtin.json);
+        EXPECT_TRUE(std::holds_alternative<Model>(model)) << builtin.name;
+    }
+}
+
+}  // namespace
+}  // namespace pondera::layered

@@ -1,0 +1,175 @@
+#include "layered/stream.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace pondera::layered {
+namespace {
+
+#ifdef _WIN32
+constexpr int kReadFlags = O_RDONLY | O_BINARY;
+#else
+constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
+#endif
+
+long readSome(int fd, char* data, std::size_t size) {
+    for (;;) {
+#ifdef _WIN32
+        const long got = ::_read(fd, data, static_cast<unsigned>(size));
+#else
+        const long got = ::read(fd, data, size);
+#endif
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
+// Writes all of data; false with errno set at the first failure.
+bool writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+#ifdef _WIN32
+        const long done = ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
+#else
+        const long done = ::write(fd, data, size);
+#endif
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return true;
+}
+
+// Room for a whole line and a read's worth after it.
+constexpr std::size_t kReadBuffer = 2 * kLineLimit;
+
+}  // namespace
+
+std::string_view systemReason(int error) { return std::strerror(error); }
+
+LineReader::LineReader(int fd) : fd_(fd), buffer_(new char[kReadBuffer]) {
+    begin_ = end_ = buffer_.get();
+}
+
+LineReader::LineReader(std::string_view text) : begin_(text.data()), end_(text.data() + text.size()), finished_(true) {}
+
+bool LineReader::refill() {
+    if (finished_) {
+        return false;
+    }
+    char* start = buffer_.get();
+    const auto kept = static_cast<std::size_t>(end_ - begin_);
+    std::memmove(start, begin_, kept);
+    begin_ = start;
+    end_ = start + kept;
+    const long got = readSome(fd_, start + kept, kReadBuffer - kept);
+    if (got <= 0) {
+        finished_ = true;
+        error_ = got < 0 ? errno : 0;
+        return false;
+    }
+    end_ += got;
+    return true;
+}
+
+std::string_view LineReader::peek(std::size_t size) {
+    size = std::min(size, kLineLimit);
+    while (static_cast<std::size_t>(end_ - begin_) < size && refill()) {
+    }
+    return {begin_, static_cast<std::size_t>(end_ - begin_)};
+}
+
+LineReader::Next LineReader::next(std::string_view& line) {
+    std::size_t searched = 0;
+    for (;;) {
+        const char* newline = std::find(begin_ + searched, end_, '\n');
+        const auto length = static_cast<std::size_t>(newline - begin_);
+        if (newline != end_ && length < kLineLimit) {
+            line = std::string_view(begin_, length);
+            begin_ = newline + 1;
+            return Next::line;
+        }
+        if (length >= kLineLimit) {
+            return Next::tooLong;
+        }
+        searched = length;
+        if (!refill()) {
+            if (error_ != 0) {
+                return Next::failed;
+            }
+            if (begin_ == end_) {
+                return Next::end;
+            }
+            line = std::string_view(begin_, static_cast<std::size_t>(end_ - begin_));  // no '\n' at the end
+            begin_ = end_;
+            return Next::line;
+        }
+    }
+}
+
+void Output::flush() {
+    if (buffer_.size() == 0) {
+        return;
+    }
+    const bool written = writeAll(fd_, buffer_.data(), buffer_.size());
+    buffer_.clear();
+    if (!written) {
+        throw WriteFailed{errno};
+    }
+}
+
+void complain(std::initializer_list<std::string_view> parts) noexcept {
+    std::array<char, 1024> line{};
+    std::size_t size = 0;
+    const auto add = [&](std::string_view text) {
+        const std::size_t n = std::min(text.size(), line.size() - 1 - size);
+        std::memcpy(line.data() + size, text.data(), n);
+        size += n;
+    };
+    add("pondera: ");
+    for (std::string_view part : parts) {
+        add(part);
+    }
+    line[size++] = '\n';
+    const int saved = errno;
+    (void)writeAll(2, line.data(), size);
+    errno = saved;
+}
+
+void useBinaryStandardStreams() {
+#ifdef _WIN32
+    for (int fd : {0, 1, 2}) {
+        ::_setmode(fd, O_BINARY);
+    }
+#endif
+}
+
+int openToRead(const std::string& path) {
+    const int fd = ::open(path.c_str(), kReadFlags);
+#ifndef _WIN32
+    if (fd >= 0 && fd <= 2) {
+        const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+        const int error = errno;
+        ::close(fd);
+        errno = error;
+        return moved;
+    }
+#endif
+    return fd;
+}
+
+}  // namespace pondera::layered
