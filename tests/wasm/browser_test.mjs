@@ -5,10 +5,9 @@
 // Usage: node tests/wasm/browser_test.mjs BUILD_DIR
 //   PONDERA_CHROMIUM: the browser (default: chromium on PATH)
 //   PONDERA_PROGRAM: the pondera whose JSON the view must match (default: BUILD_DIR's, under node)
-import { execFileSync } from 'node:child_process';
+import { execFileSync, spawn } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
-import http from 'node:http';
 import path from 'node:path';
 import zlib from 'node:zlib';
 
@@ -29,21 +28,19 @@ function budget(name, value, limit, unit) {
   check(value < limit, `${name}: ${value.toFixed(unit === 'KB' ? 1 : 2)} ${unit} (budget ${limit} ${unit})`);
 }
 
-// A plain static host on the loopback: files as they are, no special headers.
-const types = { '.html': 'text/html', '.js': 'text/javascript', '.mjs': 'text/javascript', '.css': 'text/css',
-  '.wasm': 'application/wasm', '.json': 'application/json', '.txt': 'text/plain' };
+// The page served as the README says, by python3 -m http.server, on a free loopback port.
 function serve() {
-  const server = http.createServer((request, response) => {
-    const file = path.join(pageDir, decodeURIComponent(new URL(request.url, 'http://host').pathname));
-    const target = file.endsWith('/') ? path.join(file, 'index.html') : file;
-    if (!target.startsWith(pageDir) || !fs.existsSync(target) || fs.statSync(target).isDirectory()) {
-      response.writeHead(404).end();
-      return;
-    }
-    response.writeHead(200, { 'Content-Type': types[path.extname(target)] ?? 'application/octet-stream' });
-    fs.createReadStream(target).pipe(response);
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '-d', pageDir, '0'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let said = '';
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (port) resolve({ server, base: `http://127.0.0.1:${port[1]}` });
+    });
+    server.on('exit', (status) => reject(new Error(`python3 -m http.server exited with ${status}`)));
   });
-  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
 function findChromium() {
@@ -109,7 +106,9 @@ async function checkEdition(browser, base, edition, keys) {
   await page.screenshot({ path: path.join(shotDir, `${edition}.png`), fullPage: true });
 
   // Offline: the service worker keeps the page; a reload with no network runs the program again.
-  await page.evaluate(() => navigator.serviceWorker.ready);
+  const kept = await page.evaluate(() => Promise.race([navigator.serviceWorker.ready.then(() => true),
+    new Promise((resolve) => setTimeout(() => resolve(false), 10000))]));
+  check(kept, `${edition}: the service worker keeps the page`);
   await context.setOffline(true);
   await page.reload();
   await waitForReads(page, 1);
@@ -272,8 +271,7 @@ function compressedSize(files) {
   return files.reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, file)), { level: 9 }).length, 0);
 }
 
-const server = await serve();
-const base = `http://127.0.0.1:${server.address().port}`;
+const { server, base } = await serve();
 const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
 const browser = await chromium.launch({ executablePath: findChromium(), args, headless: true });
 try {
@@ -300,7 +298,7 @@ try {
   budget(`the program files compressed (${programs.join(', ')})`, compressedSize(programs) / 1024, 500, 'KB');
 } finally {
   await browser.close();
-  server.close();
+  server.kill();
 }
 console.log(`budgets: ${budgets.map((b) => `${b.name} ${b.value.toFixed(2)} ${b.unit}`).join('; ')}`);
 console.log(`${failures === 0 ? 'browser test passed' : `browser test: ${failures} checks failed`}`);

@@ -6,7 +6,7 @@ const requested = new URLSearchParams(location.search).get('view');
 const firstView = requested in views ? requested : 'pndr20';
 // The program is fetched and compiled while the terminal's code loads, not after it.
 if (firstView !== 'pondera') loadProgram(firstView);
-const { Terminal } = await import('./xterm.mjs');
+const { Terminal } = await import('./xterm.esm.js');
 const status = document.getElementById('run-status');
 const term = new Terminal({
   cols: 80,
@@ -71,7 +71,10 @@ showView(firstView);
 
 // Once the first prompt is up: the other edition made ready for a switch, and everything the page
 // needs kept for offline use.
-window.addEventListener('load', () => setTimeout(() => {
+function afterFirstPrompt() {
   loadProgram(edition === 'pndr12' ? 'pndr20' : 'pndr12');
   if ('serviceWorker' in navigator) navigator.serviceWorker.register('sw.js');
-}, 100));
+}
+// The load event may have passed while this module waited for the terminal's code.
+if (document.readyState === 'complete') setTimeout(afterFirstPrompt, 100);
+else window.addEventListener('load', () => setTimeout(afterFirstPrompt, 100));

@@ -166,6 +166,15 @@ function plots(result) {
     plot('the density', 'ρ, kg/m³', [{ name: 'density', color: series.exact, points: inside.map((p) => [km(p.radius), p.density]) }]));
 }
 
+// The library's answer, or its failure (no memory for a huge input, say) as a message.
+function attempt(compute) {
+  try {
+    return compute();
+  } catch (error) {
+    return { error: `the input could not be computed: ${error}` };
+  }
+}
+
 function showResult(output, result, started) {
   if (result.error) {
     output.replaceChildren(element('p', { class: 'message', id: 'pondera-error' }, result.error));
@@ -188,14 +197,15 @@ async function computeText(form, output) {
   const { evaluate } = await loadCore();
   const started = performance.now();
   const radius = form.querySelector('#pondera-radius').value.trim();
-  showResult(output, evaluate(form.querySelector('#pondera-table').value, radius, PROFILE_POINTS, OUTSIDE_POINTS), started);
+  const text = form.querySelector('#pondera-table').value;
+  showResult(output, attempt(() => evaluate(text, radius, PROFILE_POINTS, OUTSIDE_POINTS)), started);
 }
 
 async function computeBuiltin(name, output) {
   output.dataset.ready = '';
   const { evaluateBuiltin } = await loadCore();
   const started = performance.now();
-  showResult(output, evaluateBuiltin(name, PROFILE_POINTS, OUTSIDE_POINTS), started);
+  showResult(output, attempt(() => evaluateBuiltin(name, PROFILE_POINTS, OUTSIDE_POINTS)), started);
 }
 
 export async function show(target) {

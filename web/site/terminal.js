@@ -22,7 +22,9 @@ function loadScript(src) {
 // The program's loader script and its compiled WebAssembly, both fetched at most once.
 export function loadProgram(name) {
   if (!compiled.has(name)) {
-    const wasm = WebAssembly.compileStreaming(fetch(`${name}.wasm`));
+    // Compiled as it arrives where the host names it application/wasm, else from its bytes.
+    const wasm = WebAssembly.compileStreaming(fetch(`${name}.wasm`))
+      .catch(() => fetch(`${name}.wasm`).then((response) => response.arrayBuffer()).then((bytes) => WebAssembly.compile(bytes)));
     compiled.set(name, Promise.all([loadScript(`${name}.js`), wasm]).then(([, module]) => module));
   }
   return compiled.get(name);
