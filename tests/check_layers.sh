@@ -11,7 +11,7 @@ declare -A allowed=(
   [physics]="model numeric physics"
   [core]="model numeric physics core"
   [console]="decimal numeric console"
-  [dialogue]="model numeric physics console dialogue"
+  [dialogue]="model numeric physics core console dialogue"
   [layered]="model decimal numeric core layered"
 )
 failed=0

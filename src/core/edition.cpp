@@ -89,26 +89,6 @@ std::mutex bodyModelInUse;
 
 }  // namespace
 
-std::string_view stageName(Stage stage) {
-    switch (stage) {
-    case Stage::volume:
-        return "volume";
-    case Stage::mass:
-        return "mass";
-    case Stage::surfaceAccel:
-        return "surface_gravity";
-    case Stage::potentialEnergy:
-        return "potential_energy";
-    case Stage::centralPressure:
-        return "central_pressure";
-    case Stage::query:
-        return "query";
-    }
-    return {};
-}
-
-std::string EditionFailure::report() const { return std::string(FailureReport(kind).text()); }
-
 EditionRun runEdition(Edition edition, double radius, std::span<const EditionEntry> entries,
                       std::span<const double> queries) {
     EditionRun run;

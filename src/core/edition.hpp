@@ -6,50 +6,12 @@
 #include <cstddef>
 #include <optional>
 #include <span>
-#include <string>
-#include <string_view>
 #include <vector>
 
+#include "core/report.hpp"
 #include "model/body_model.hpp"
-#include "numeric/failure.hpp"
 
 namespace pondera {
-
-enum class Edition { v12, v20 };
-
-// Where an edition's computation stands: the report's quantities in their order, then the queries.
-enum class Stage { volume, mass, surfaceAccel, potentialEnergy, centralPressure, query };
-
-// The name of a stage as pondera's output writes it: "volume", ..., "surface_gravity", "query".
-std::string_view stageName(Stage stage);
-
-// The failure that stopped an edition, where it arose; `queryRadius` for a failure at a query.
-struct EditionFailure {
-    FailureKind kind;
-    Stage stage;
-    double queryRadius;
-
-    int code() const { return failureCode(kind); }
-    std::string_view message() const { return failureMessage(kind); }
-    // The exact bytes the program prints for it.
-    std::string report() const;
-};
-
-// One (r, D) pair as it is typed at the entry prompt.
-struct EditionEntry {
-    double radius;
-    double density;
-};
-
-// The report's values, in its order.
-struct EditionReport {
-    double radius = 0.0;
-    double volume = 0.0;
-    double mass = 0.0;
-    double surfaceAccel = 0.0;
-    double potentialEnergy = 0.0;
-    double centralPressure = 0.0;
-};
 
 // Why an edition does not compute at all: its dialogue answers "bad parameter" to the radius or to
 // the entry at `refusedEntry` (as it would to a value no typed number gives: not finite), the

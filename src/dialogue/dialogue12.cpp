@@ -8,7 +8,7 @@
 namespace pondera {
 namespace {
 
-Report12& report = report12;
+EditionReport& report = report12;
 
 struct Dialogue12 {
     using Model = BodyModel12;
@@ -30,11 +30,11 @@ struct Dialogue12 {
         report.surfaceAccel = valueOrReport(edition12::computeSurfaceAccel());
         putSurfaceRecord(report.surfaceAccel);
         writer.finish();
-        report.energy = valueOrReport(edition12::computePotentialEnergy());
-        putEnergyRecord(report.energy);
+        report.potentialEnergy = valueOrReport(edition12::computePotentialEnergy());
+        putEnergyRecord(report.potentialEnergy);
         writer.finish();
-        report.pressure = valueOrReport(edition12::computeCentralPressure());
-        putPressureRecord(report.pressure);
+        report.centralPressure = valueOrReport(edition12::computeCentralPressure());
+        putPressureRecord(report.centralPressure);
         writer.finish();
         return State::AskQuery;
     }

@@ -31,11 +31,11 @@ struct Dialogue20 {
         writer.endRecord();
         putSurfaceRecord(model.surfaceAccel);
         writer.finish();
-        report.energy = valueOrReport(edition20::computePotentialEnergy());
-        putEnergyRecord(report.energy);
+        report.potentialEnergy = valueOrReport(edition20::computePotentialEnergy());
+        putEnergyRecord(report.potentialEnergy);
         writer.finish();
-        report.pressure = valueOrReport(edition20::computeCentralPressure());
-        putPressureRecord(report.pressure);
+        report.centralPressure = valueOrReport(edition20::computeCentralPressure());
+        putPressureRecord(report.centralPressure);
         writer.finish();
         return State::AskQuery;
     }

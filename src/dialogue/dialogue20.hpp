@@ -7,8 +7,8 @@ namespace pondera {
 // the query prompt, which this edition holds outside the body model.
 struct Report20 {
     double volume = 0.0;
-    double energy = 0.0;
-    double pressure = 0.0;
+    double potentialEnergy = 0.0;
+    double centralPressure = 0.0;
     double queryRadius = 0.0;
 };
 inline Report20 report20;

@@ -7,7 +7,8 @@
 #include "numeric/density.hpp"
 #include "numeric/quadrature.hpp"
 
-#if defined(__x86_64__) && defined(__GNUC__)
+// A test build may ask for the portable loops alone, to run them on a processor that has AVX2.
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(PONDERA_PORTABLE_ROW_KERNELS)
 #define PONDERA_HAS_AVX2_KERNELS 1
 #include <immintrin.h>
 #endif
@@ -165,16 +166,11 @@ __attribute__((target("avx2"))) void layeredFieldAvx2(const FieldRow& row, const
 
 constexpr RowKernels kAvx2 = {uniformFieldAvx2, layeredFieldAvx2};
 
-// A test build may ask for the portable loops, to run them on a processor that has AVX2.
-#ifndef PONDERA_PORTABLE_ROW_KERNELS
 const RowKernels& chooseKernels() {
     __builtin_cpu_init();  // needed before __builtin_cpu_supports this early in start-up
     return __builtin_cpu_supports("avx2") ? kAvx2 : kPortable;
 }
 const RowKernels& chosen = chooseKernels();
-#else
-const RowKernels& chosen = kPortable;
-#endif
 #else
 const RowKernels& chosen = kPortable;
 #endif

@@ -22,7 +22,7 @@ void resetSession() {
 }
 
 inline void resetDialogue12() {
-    report12 = Report12{};
+    report12 = EditionReport{};
     resetSession<BodyModel12>();
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// The values an edition's computation gives: the report's quantities, and the failure that stops
+// it and where. The dialogues keep their report in these; every other front end receives them
+// from runEdition (core/edition.hpp).
+#include <string>
+#include <string_view>
+
+#include "numeric/failure.hpp"
+
+namespace pondera {
+
+enum class Edition { v12, v20 };
+
+// Where an edition's computation stands: the report's quantities in their order, then the queries.
+enum class Stage { volume, mass, surfaceAccel, potentialEnergy, centralPressure, query };
+
+// The name of a stage as pondera's output writes it: "volume", ..., "surface_gravity", "query".
+constexpr std::string_view stageName(Stage stage) {
+    constexpr std::string_view kNames[] = {"volume",           "mass",             "surface_gravity",
+                                           "potential_energy", "central_pressure", "query"};
+    return kNames[static_cast<int>(stage)];
+}
+
+// The failure that stopped an edition, where it arose; `queryRadius` for a failure at a query.
+struct EditionFailure {
+    FailureKind kind;
+    Stage stage;
+    double queryRadius;
+
+    int code() const { return failureCode(kind); }
+    std::string_view message() const { return failureMessage(kind); }
+    // The exact bytes the program prints for it.
+    std::string report() const { return std::string(FailureReport(kind).text()); }
+};
+
+// One (r, D) pair as it is typed at the entry prompt.
+struct EditionEntry {
+    double radius;
+    double density;
+};
+
+// The report's values, in its order.
+struct EditionReport {
+    double radius = 0.0;
+    double volume = 0.0;
+    double mass = 0.0;
+    double surfaceAccel = 0.0;
+    double potentialEnergy = 0.0;
+    double centralPressure = 0.0;
+};
+
+}  // namespace pondera
