@@ -41,9 +41,15 @@ EM_ASYNC_JS(void, endTerminal, (int status), {
 
 namespace {
 
-int writeOutput(const char* data, std::size_t size) { return writeTerminal(data, size); }
-std::size_t readInput(char* buffer, std::size_t capacity, int&) { return readTerminal(buffer, capacity); }
-void complain(std::string_view line) { complainTerminal(line.data(), line.size()); }
+int writeOutput(const char* data, std::size_t size) {
+    return writeTerminal(data, size);
+}
+std::size_t readInput(char* buffer, std::size_t capacity, int&) {
+    return readTerminal(buffer, capacity);
+}
+void complain(std::string_view line) {
+    complainTerminal(line.data(), line.size());
+}
 void endProgram(int status) {
     endTerminal(status);
     std::abort();  // never reached: the program is not resumed

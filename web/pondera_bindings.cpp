@@ -30,7 +30,8 @@ constexpr int kMostPoints = 5000;
 
 val failed(std::size_t line, std::string_view message) {
     val result = val::object();
-    result.set("error", line == 0 ? std::string(message) : "line " + std::to_string(line) + ": " + std::string(message));
+    result.set("error", line == 0 ? std::string(message)
+                                  : "line " + std::to_string(line) + ": " + std::string(message));
     return result;
 }
 
@@ -98,7 +99,8 @@ std::optional<std::string> refusalOf(const pondera::EditionRun& run, std::size_t
     case pondera::Refusal::emptyTable:
         return "the table is empty: it asks for R again";
     case pondera::Refusal::tooManyEntries:
-        return "the table has " + std::to_string(entries) + " rows; it takes at most " + std::to_string(pondera::kTableSize);
+        return "the table has " + std::to_string(entries) + " rows; it takes at most " +
+               std::to_string(pondera::kTableSize);
     }
     return std::nullopt;
 }
@@ -109,7 +111,8 @@ struct EditionInput {
     std::optional<std::string> unavailable;
 };
 
-val editionOf(pondera::Edition edition, double radius, const EditionInput& input, std::span<const double> radii) {
+val editionOf(pondera::Edition edition, double radius, const EditionInput& input,
+              std::span<const double> radii) {
     val object = val::object();
     object.set("edition", edition == pondera::Edition::v12 ? 12 : 20);
     object.set("unavailable", input.unavailable ? val(*input.unavailable) : val::null());
@@ -154,8 +157,8 @@ struct Points {
     int outside;
 };
 
-val reportBody(const std::string& name, const LayeredBody& body, double bodyRadius, const EditionInput& editions,
-               Points points, std::optional<TableWarning> warning) {
+val reportBody(const std::string& name, const LayeredBody& body, double bodyRadius,
+               const EditionInput& editions, Points points, std::optional<TableWarning> warning) {
     const Summary summary = body.summary();
     for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
         if (!std::isfinite(value)) {
@@ -177,7 +180,8 @@ val reportBody(const std::string& name, const LayeredBody& body, double bodyRadi
     result.set("exact", summaryOf(summary));
     result.set("points", shown);
     result.set("editions", editionValues);
-    result.set("warning", warning ? val("line " + std::to_string(warning->line) + ": " + warning->message) : val::null());
+    result.set("warning", warning ? val("line " + std::to_string(warning->line) + ": " + warning->message)
+                                  : val::null());
     return result;
 }
 
@@ -237,14 +241,14 @@ val evaluate(const std::string& text, const std::string& radiusText, int insideP
     }
     EditionInput editions;
     if (table.rows.size() > static_cast<std::size_t>(pondera::kTableSize)) {
-        editions.unavailable = "the table has " + std::to_string(table.rows.size()) + " rows; it takes at most " +
-                               std::to_string(pondera::kTableSize);
+        editions.unavailable = "the table has " + std::to_string(table.rows.size()) +
+                               " rows; it takes at most " + std::to_string(pondera::kTableSize);
     } else {
         editions.typed = table.rows;
     }
     OrderedTable ordered = orderTable(std::move(table));
-    return reportBody("table", LayeredBody(ordered.rows, bodyRadius, kGravConstant), bodyRadius, editions, points,
-                      ordered.warning);
+    return reportBody("table", LayeredBody(ordered.rows, bodyRadius, kGravConstant), bodyRadius, editions,
+                      points, ordered.warning);
 }
 
 // A model built in, by name ("prem").

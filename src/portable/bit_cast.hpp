@@ -18,7 +18,8 @@
 namespace pondera {
 
 template <class To, class From>
-    requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>)
+    requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> &&
+             std::is_trivially_copyable_v<From>)
 constexpr To bitCast(const From& from) noexcept {
 #if defined(PONDERA_BIT_CAST_STD)
     return std::bit_cast<To>(from);

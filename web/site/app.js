@@ -29,6 +29,7 @@ async function startRun() {
   const thisRun = new TerminalRun(term, edition, (exitStatus) => {
     status.textContent = `${edition} stopped, exit status ${exitStatus}`;
   });
+  run?.retire();
   run = thisRun;
   window.ponderaRun = thisRun;  // for the browser test: the timeline and the text
   await thisRun.start();
@@ -64,7 +65,7 @@ document.getElementById('download').addEventListener('click', () => {
   link.href = URL.createObjectURL(run.bytes());
   link.download = `${run.name}-session.txt`;
   link.click();
-  URL.revokeObjectURL(link.href);
+  setTimeout(() => URL.revokeObjectURL(link.href), 1000);
 });
 
 showView(firstView);

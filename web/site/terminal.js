@@ -63,7 +63,15 @@ export class TerminalRun {
     });
   }
 
+  // A run given up for a new one shows nothing more and is never resumed.
+  retire() {
+    this.retired = true;
+    this.ended = true;
+    this.waiting = null;
+  }
+
   show(bytes) {
+    if (this.retired) return;
     this.transcript.push(bytes);
     this.term.write(bytes);
   }
@@ -73,6 +81,7 @@ export class TerminalRun {
   }
 
   read(capacity) {
+    if (this.retired) return new Promise(() => {});
     this.timeline.reads.push(performance.now());
     return new Promise((resolve) => {
       this.waiting = { capacity, resolve };
@@ -149,6 +158,7 @@ export class TerminalRun {
   }
 
   exit(status) {
+    if (this.retired) return;
     this.ended = true;
     this.status = status;
     this.show(encoder.encode(`[exit status ${status}]\r\n`));
