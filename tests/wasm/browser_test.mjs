@@ -243,13 +243,14 @@ async function checkFailures(browser, base) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-// Cold loads, each in a fresh browser context (no cache, no service worker): the time from the
-// start of the page's load to the program's first read, and edition 1.2's report for the README's
-// body, from the line that ends the table to the next prompt. The median of the runs.
+// Cold loads, each in a fresh browser context (no cache, no service worker) of a browser already
+// running, as a visitor's is: the time from the start of the page's load to the program's first
+// read, and edition 1.2's report for the README's body, from the line that ends the table to the
+// next prompt. The median of the runs, after one that is not counted.
 async function measure(browser, base, edition, runs) {
   const firstPrompt = [];
   const report = [];
-  for (let i = 0; i < runs; ++i) {
+  for (let i = -1; i < runs; ++i) {
     const context = await browser.newContext();
     const page = await context.newPage();
     await page.goto(`${base}/?view=${edition}`);
@@ -260,8 +261,10 @@ async function measure(browser, base, edition, runs) {
       while (run.timeline.reads.length < 4) await new Promise((resolve) => setTimeout(resolve, 1));
       return run.timeline;
     });
-    firstPrompt.push(times.reads[0]);
-    report.push(times.reads[3] - times.lines[2]);
+    if (i >= 0) {
+      firstPrompt.push(times.reads[0]);
+      report.push(times.reads[3] - times.lines[2]);
+    }
     await context.close();
   }
   return { firstPrompt: median(firstPrompt), report: median(report), worstFirstPrompt: Math.max(...firstPrompt) };
