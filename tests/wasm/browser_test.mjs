@@ -211,6 +211,10 @@ async function checkPonderaView(browser, base, example, input, shot) {
   });
   check(pointsWrong === 0, `pondera view (${example}): the ${json.points.length} plotted points equal pondera's profile`);
   check(await page.locator('.plots svg').count() === 3, `pondera view (${example}): g(r), P(r) and the density plotted`);
+  const dots = await page.$$eval('.plots figure:nth-child(2) circle', (cs) => cs.map((c) => Number(c.dataset.value)));
+  const centralPressures = ['12', '20'].map((e) => json[`edition_${e}`].central_pressure).filter((p) => p !== undefined);
+  check(JSON.stringify(dots) === JSON.stringify(centralPressures),
+    `pondera view (${example}): the editions' P(0) marked on the P(r) plot (${JSON.stringify(dots)})`);
   fs.mkdirSync(shotDir, { recursive: true });
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
   const unavailable = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));

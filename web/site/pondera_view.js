@@ -134,7 +134,9 @@ function plot(title, yLabel, lines) {
   for (const line of lines) {
     const points = line.points.filter(([x, y]) => Number.isFinite(x) && Number.isFinite(y));
     if (line.dots) {
-      for (const [x, y] of points) chart.append(svg('circle', { cx: sx(x), cy: sy(y), r: 4, fill: line.color }));
+      for (const [x, y] of points) {
+        chart.append(svg('circle', { cx: sx(x), cy: sy(y), r: 4, fill: line.color, 'data-value': String(y) }));
+      }
     } else {
       chart.append(svg('polyline', { points: points.map(([x, y]) => `${sx(x)},${sy(y)}`).join(' '), fill: 'none',
         stroke: line.color, 'stroke-width': line.name === 'exact' ? 2 : 1.4 }));
@@ -155,7 +157,7 @@ function plots(result) {
       gravityLines.push({ name: `pndr${run.edition}`, color: series[run.edition],
         points: run.accelerations.map((g, i) => [km(result.points[i].radius), g]) });
     }
-    const centralPressure = reported(run, quantities[5].edition);
+    const centralPressure = reported(run, quantities.find((q) => q.key === 'centralPressure').edition);
     if (centralPressure !== undefined) {
       pressureLines.push({ name: `pndr${run.edition} P(0)`, color: series[run.edition], dots: true, points: [[0, centralPressure]] });
     }
