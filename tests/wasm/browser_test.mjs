@@ -185,7 +185,12 @@ async function checkPonderaView(browser, base, example, input, shot) {
   await page.goto(`${base}/?view=pondera`);
   await page.waitForSelector('#pondera-example[data-ready="true"]');
   const started = Date.now();
-  await page.selectOption('#pondera-example', example);
+  if (example.startsWith('paste:')) {  // the file's text pasted, then Compute
+    await page.fill('#pondera-table', fs.readFileSync(example.slice('paste:'.length), 'utf8'));
+    await page.click('#pondera-form button[type="submit"]');
+  } else {
+    await page.selectOption('#pondera-example', example);
+  }
   await page.waitForSelector('#pondera-output[data-ready="true"]');
   const computeTime = Date.now() - started;
   const cells = await page.$$eval('#pondera-summary td[data-value]', (tds) =>
@@ -292,6 +297,10 @@ try {
   const tableTime = await checkPonderaView(browser, base, 'file:layered_earth.txt', [path.join(root, 'docs/layered_earth.txt')],
     'pondera-table.png');
   console.log(`pondera view: the layered Earth table computed and shown in ${tableTime} ms`);
+  const modelFile = path.join(root, 'share/pondera/prem.json');
+  await checkPonderaView(browser, base, `paste:${modelFile}`, [modelFile]);
+  const discontinuityFile = path.join(root, 'tests/pondera/nd_file_text/table');  // one the editions take
+  await checkPonderaView(browser, base, `paste:${discontinuityFile}`, [discontinuityFile]);
   await checkFailures(browser, base);
   const runs = 7;
   const measured20 = await measure(browser, base, 'pndr20', runs);
