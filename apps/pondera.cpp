@@ -365,6 +365,10 @@ int reportModel(const Options& options, Output& out, const std::string& source, 
 
 // --model NAME, or --model list: each name and what it is.
 int runBuiltin(const Options& options, Output& out) {
+    if (options.table != "-") {
+        complain({"--model takes the place of TABLE: give one of them (see pondera --help)"});
+        return 2;
+    }
     for (const BuiltinModel& builtin : builtinModels()) {
         if (*options.model.builtin == "list") {
             out.print("{:<8}{}\n", builtin.name, builtin.description);
@@ -377,12 +381,17 @@ int runBuiltin(const Options& options, Output& out) {
     return 0;
 }
 
-// A two-column table's radii, R and densities in SI from the units given.
-void toSi(std::vector<TableEntry>& rows, const ModelOptions& units) {
+// A two-column table's radii and densities in SI from the units given; false when one leaves the
+// range of a double.
+bool toSi(std::vector<TableEntry>& rows, const ModelOptions& units) {
     for (TableEntry& row : rows) {
         row.radius *= units.lengthFactor;
         row.density *= units.densityFactor;
+        if (!std::isfinite(row.radius) || !std::isfinite(row.density)) {
+            return false;
+        }
     }
+    return true;
 }
 
 int run(const Options& options, Output& out) {
@@ -426,15 +435,17 @@ int run(const Options& options, Output& out) {
         editionInput.unavailable = fmt::format("the table has {} rows; it takes at most {}", rowCount, kEditionRows);
     } else if (options.compare) {
         editionInput.typed = table.rows;
-        toSi(editionInput.typed, options.model);
+        (void)toSi(editionInput.typed, options.model);  // checked with the ordered rows below
     }
     OrderedTable ordered = orderTable(std::move(table));
     if (ordered.warning) {
         failInput(source, ordered.warning->line, ordered.warning->message);
     }
 
-    toSi(ordered.rows, options.model);
     bodyRadius *= options.model.lengthFactor;
+    if (!toSi(ordered.rows, options.model) || !std::isfinite(bodyRadius)) {
+        return failInput(source, 0, "a value beyond the range of a double in m or kg/m^3");
+    }
     return report(options, out, source, LayeredBody(ordered.rows, bodyRadius, gravConstantOf(options)), bodyRadius,
                   editionInput);
 }

@@ -1,9 +1,11 @@
-// pondera's summary of a 100,000-row table: the layers, every integral, and the summary.
+// pondera's summary of a 100,000-row table (the layers, every integral, and the summary), and of
+// the built-in reference Earth with a profile of its polynomial layers.
 #include <benchmark/benchmark.h>
 
 #include <vector>
 
 #include "layered/layered_body.hpp"
+#include "layered/model_file.hpp"
 
 namespace {
 
@@ -27,5 +29,18 @@ void BM_LayeredSummary100k(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LayeredSummary100k)->Unit(benchmark::kMillisecond);
+
+void BM_ReferenceEarthProfile1000(benchmark::State& state) {
+    using namespace pondera::layered;
+    const Model model = std::get<Model>(parseJsonModel(builtinModels()[0].json));
+    for (auto _ : state) {
+        const LayeredBody body = bodyOf(model, kEditionsGravConstant);
+        benchmark::DoNotOptimize(body.summary());
+        for (int i = 0; i <= 1000; ++i) {
+            benchmark::DoNotOptimize(body.at(model.radius * i / 1000.0));
+        }
+    }
+}
+BENCHMARK(BM_ReferenceEarthProfile1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 example=$(sed -n '/^    \$ \.\/build\/apps\/pondera /,/^[^ ]/p' "$root/README.md" | sed '$d' | sed 's/^    //')
 read -ra arguments <<<"$(head -n 1 <<<"$example" | sed 's/^\$ \.\/build\/apps\/pondera //')"
 shown=$(sed '1d' <<<"$example")
-actual=$(cd "$root" && ${PONDERA_EMULATOR:-} "$1" "${arguments[@]}")  # an emulator for a cross build
+actual=$(cd "$root" && ${PONDERA_EMULATOR:-} "$1" "${arguments[@]}")
 if [ "$shown" != "$actual" ]; then
   diff <(echo "$actual") <(echo "$shown")
   echo "README.md's pondera example differs from what pondera prints"

@@ -8,11 +8,17 @@ build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$build/apps/pondera" docs/layered_earth.txt --profile 100 --compare --format csv >"$work/out.csv"
-# The points block: r, density, enclosed_mass, gravity, pressure, edition_12_gravity, edition_20_gravity.
-awk -F, '/^r,/ { points = 1; next } points && NF >= 7 { print $1 / 1e3, $4, $5 / 1e9, $6, $7 }' "$work/out.csv" >"$work/points.dat"
-# Each edition's central pressure, from the summary block.
-awk -F, '$1 == "central_pressure" { print 0, $3 / 1e9, $5 / 1e9 }' "$work/out.csv" >"$work/centre.dat"
+"$build/apps/pondera" docs/layered_earth.txt --profile 100 --compare --format csv >"$work/points.csv"
+"$build/apps/pondera" docs/layered_earth.txt --compare --format csv >"$work/summary.csv"
+# Columns by name: the CSV is one table with its names in the first line.
+columns() {
+  awk -F, -v wanted="$2" 'NR == 1 { n = split(wanted, w, " "); for (i = 1; i <= NF; ++i) c[$i] = i; next }
+    { line = ""; for (k = 1; k <= n; ++k) line = line (k > 1 ? " " : "") $(c[w[k]]); print line }' "$1"
+}
+columns "$work/points.csv" "r_m gravity_m_s2 pressure_Pa edition_12_gravity_m_s2 edition_20_gravity_m_s2" |
+  awk '{ print $1 / 1e3, $2, $3 / 1e9, $4, $5 }' >"$work/points.dat"
+columns "$work/summary.csv" "edition_12_central_pressure_Pa edition_20_central_pressure_Pa" |
+  awk '{ print 0, $1 / 1e9, $2 / 1e9 }' >"$work/centre.dat"
 
 gnuplot <<PLOT
 set terminal pngcairo size 900,820 font "sans,11"

@@ -16,7 +16,7 @@ if [ -f "$case_dir/args" ]; then
 fi
 input=/dev/null
 [ -f "$case_dir/input" ] && input=$case_dir/input
-# PONDERA_EMULATOR, when set, runs a cross-built program.
+# PONDERA_EMULATOR, when set, runs a cross-built program (wine64, qemu-user).
 (cd "$case_dir" && ${PONDERA_EMULATOR:-} "$program" "${args[@]}") <"$input" >"$work/out" 2>"$work/err"
 status=$?
 

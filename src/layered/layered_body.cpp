@@ -83,21 +83,8 @@ private:
     double factor_;
 };
 
-// The linear density from `innerDensity` at a to `outerDensity` at b, in the form that keeps full
-// accuracy in steep layers: both terms non-negative, each weight exact to rounding.
-// Below kTiny a product of such values could underflow.
+// Below kTiny a product of lengths could underflow.
 constexpr double kTiny = 0x1p-300;
-
-// The linear density from `innerDensity` at a to `outerDensity` at b, in the form that keeps full
-// accuracy in steep layers: both terms non-negative, each weight exact to rounding. In a layer
-// thinner than kTiny each weight is divided out first.
-double linearDensity(double a, double b, double innerDensity, double outerDensity, double r, bool thin) {
-    const double h = b - a;
-    if (thin) {
-        return innerDensity * ((b - r) / h) + outerDensity * ((r - a) / h);
-    }
-    return (innerDensity * (b - r) + outerDensity * (r - a)) / h;
-}
 
 std::size_t degreeOf(std::span<const double> coefficients) {
     std::size_t n = coefficients.size();
@@ -174,11 +161,13 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
     if (anyPolynomial) {
         polynomialStart_.push_back(0);
     }
+    layers_.reserve(layers.size());
     std::vector<double> scaled;
     double below = 0.0;
     for (const PolynomialLayer& layer : layers) {
         const double top = std::ldexp(layer.top, -lengthExponent_);
-        scaled.assign(layer.density.begin(), layer.density.begin() + 1 + degreeOf(layer.density));
+        scaled.assign(layer.density.begin(),
+                      layer.density.begin() + static_cast<std::ptrdiff_t>(std::min(layer.density.size(), 1 + degreeOf(layer.density))));
         for (double& c : scaled) {
             c = std::ldexp(c, -densityExponent_);
         }
@@ -205,99 +194,106 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
 // Radii in units of 2^lengthExponent_, with R from 1 to 2, and densities in units of
 // 2^densityExponent_, the densest from 1 to 2: powers of two, so that scaling loses nothing.
 void LayeredBody::scaleTo(double bodyRadius, double densest) {
-    lengthExponent_ = std::ilogb(bodyRadius);
-    densityExponent_ = densest > 0.0 ? std::ilogb(densest) : 0;
+    lengthExponent_ = std::isfinite(bodyRadius) && bodyRadius > 0.0 ? std::ilogb(bodyRadius) : 0;
+    densityExponent_ = std::isfinite(densest) && densest > 0.0 ? std::ilogb(densest) : 0;
 }
 
 // A layer's ends, its densities there, the mass inside it, and its polynomial in x = r / scale
 // (none for a linear layer).
-struct LayeredBody::View {
+namespace {
+
+// A linear layer. The density is in the form that keeps full accuracy in steep layers, both terms
+// non-negative, each weight exact to rounding. The enclosed mass is Simpson's rule, exact for its
+// cubic integrand: h/6 (f(a) + 4 f(mid) + f(r)), every term non-negative, and no difference of
+// cubes is formed, so thin layers and radii near 0 lose nothing. `Careful` for a layer thinner
+// than kTiny or starting below it, where a product of lengths could underflow: there each weight
+// is divided out first, and each length taken relative to r.
+template <bool Careful>
+struct LinearLayer {
     double inner;
     double outer;
     double innerDensity;
     double outerDensity;
     double massBelow;
-    std::span<const double> coefficients;
-    double scale;
-    bool thin;
+
+    double density(double r) const {
+        const double h = outer - inner;
+        if constexpr (Careful) {
+            return innerDensity * ((outer - r) / h) + outerDensity * ((r - inner) / h);
+        } else {
+            return (innerDensity * (outer - r) + outerDensity * (r - inner)) / h;
+        }
+    }
+    // 4 pi times the integral of rho(s) s^2 from the inner radius a to r.
+    double shellMass(double r) const {
+        const double a = inner;
+        const double h = r - a;
+        const double densityR = density(r);
+        const double mid = a + 0.5 * h;
+        const double midDensity = 0.5 * (innerDensity + densityR);
+        return (2.0 * kPi / 3.0) * h * (innerDensity * a * a + 4.0 * midDensity * mid * mid + densityR * r * r);
+    }
+    // m(r) / r^3 in the layer at the centre, from densities alone: nothing underflows or divides
+    // by r, however small r is.
+    double centreMassFactor(double r) const {
+        const double densityR = density(r);
+        return (2.0 * kPi / 3.0) * (0.5 * (innerDensity + densityR) + densityR);
+    }
+    // m(r) / r^2, all of the mass within r, in a layer off the centre.
+    double massOverSquare(double r) const {
+        if constexpr (Careful) {
+            const double h = r - inner;
+            const double densityR = density(r);
+            const double innerRatio = inner / r;
+            const double midRatio = (inner + 0.5 * h) / r;
+            const double midDensity = 0.5 * (innerDensity + densityR);
+            const double shell = (2.0 * kPi / 3.0) * h *
+                                 (innerDensity * innerRatio * innerRatio + 4.0 * midDensity * midRatio * midRatio + densityR);
+            return (massBelow / r) / r + shell;
+        } else {
+            return ((massBelow + shellMass(r)) / r) / r;
+        }
+    }
 };
 
-LayeredBody::View LayeredBody::view(std::size_t k) const {
-    const Layer& layer = layers_[k];
+// A polynomial layer in x = r / scale: every integral of it by the 20-point rule, exact for its
+// polynomial integrands, each length relative to r where the mass is divided by r^2.
+struct PolynomialLayerView {
+    double inner;
+    double outer;
+    double massBelow;
     std::span<const double> coefficients;
-    if (!polynomialStart_.empty()) {
-        coefficients = {coefficients_.data() + polynomialStart_[k], polynomialStart_[k + 1] - polynomialStart_[k]};
+    double scale;
+
+    double density(double r) const { return polynomialAt(coefficients, r / scale); }
+    double shellMass(double r) const {
+        return (4.0 * kPi) * gaussOver(inner, r, [&](double s) { return density(s) * s * s; });
     }
-    View v{k == 0 ? 0.0 : layers_[k - 1].outer, layer.outer, layer.innerDensity, layer.outerDensity,
-            layer.massBelow, coefficients, scale_, false};
-    v.thin = v.outer - v.inner < kTiny;
-    return v;
+    double centreMassFactor(double r) const {
+        return (4.0 * kPi) * gaussMean(0.0, 1.0, [&](double u) { return density(r * u) * u * u; });
+    }
+    double massOverSquare(double r) const {
+        const double shell = (4.0 * kPi) * (r - inner) * gaussMean(inner, r, [&](double s) {
+                                 const double ratio = s / r;
+                                 return density(s) * ratio * ratio;
+                             });
+        return (massBelow / r) / r + shell;
+    }
+};
+
+// m(r) r rho(r) and rho(r) r^4 over the layer: polynomials of degree 39 or less, which the rule
+// integrates exactly.
+template <class Layer>
+double layerEnergy(const Layer& l) {
+    return gaussOver(l.inner, l.outer, [&](double r) { return (l.massBelow + l.shellMass(r)) * r * l.density(r); });
 }
 
-namespace {
-
-using View = LayeredBody::View;
-
-double densityIn(const View& v, double r) {
-    if (!v.coefficients.empty()) {
-        return polynomialAt(v.coefficients, r / v.scale);
-    }
-    return linearDensity(v.inner, v.outer, v.innerDensity, v.outerDensity, r, v.thin);
-}
-
-// 4 pi times the integral of rho(s) s^2 from the layer's inner radius a to r. For a linear layer
-// the integrand is a cubic, so Simpson's rule is its exact value: h/6 (f(a) + 4 f(mid) + f(r));
-// for a polynomial one the 20-point rule is. Every term is non-negative and no difference of
-// cubes is formed, so thin layers and radii near 0 lose nothing.
-double shellMass(const View& v, double r) {
-    const double a = v.inner;
-    const double h = r - a;
-    if (!v.coefficients.empty()) {
-        return (4.0 * kPi) * gaussOver(a, r, [&](double s) { return densityIn(v, s) * s * s; });
-    }
-    const double densityR = densityIn(v, r);
-    const double mid = a + 0.5 * h;
-    const double midDensity = 0.5 * (v.innerDensity + densityR);
-    const double terms = v.innerDensity * a * a + 4.0 * midDensity * mid * mid + densityR * r * r;
-    return (2.0 * kPi / 3.0) * h * terms;
-}
-
-// m(r) / r^3 in the layer at the centre, from densities alone: nothing underflows or divides by r,
-// however small r is.
-double centreMassFactor(const View& v, double r) {
-    if (!v.coefficients.empty()) {
-        return (4.0 * kPi) * gaussMean(0.0, 1.0, [&](double u) { return densityIn(v, r * u) * u * u; });
-    }
-    const double densityR = densityIn(v, r);
-    return (2.0 * kPi / 3.0) * (0.5 * (v.innerDensity + densityR) + densityR);
-}
-
-// m(r) / r^2, all of the mass within r. Near the centre the mass would underflow: there the
-// shell's part is shellMass with each length taken relative to r first.
-double massOverSquare(const View& v, double r) {
-    if (v.inner == 0.0) {
-        return r * centreMassFactor(v, r);
-    }
-    if (r >= kTiny) {
-        return ((v.massBelow + shellMass(v, r)) / r) / r;
-    }
-    const double a = v.inner;
-    const double h = r - a;
-    double shell = 0.0;
-    if (!v.coefficients.empty()) {
-        shell = (4.0 * kPi) * h * gaussMean(a, r, [&](double s) {
-                    const double ratio = s / r;
-                    return densityIn(v, s) * ratio * ratio;
-                });
-    } else {
-        const double densityR = densityIn(v, r);
-        const double innerRatio = a / r;
-        const double midRatio = (a + 0.5 * h) / r;
-        const double midDensity = 0.5 * (v.innerDensity + densityR);
-        shell = (2.0 * kPi / 3.0) * h *
-                (v.innerDensity * innerRatio * innerRatio + 4.0 * midDensity * midRatio * midRatio + densityR);
-    }
-    return (v.massBelow / r) / r + shell;
+template <class Layer>
+double layerInertia(const Layer& l) {
+    return gaussOver(l.inner, l.outer, [&](double r) {
+        const double r2 = r * r;
+        return l.density(r) * r2 * r2;
+    });
 }
 
 // The integral of rho m / r^2 from `from` to the layer's outer radius. In the layer at the centre
@@ -305,15 +301,15 @@ double massOverSquare(const View& v, double r) {
 // r = 0, outside the layer: on pieces no wider than their inner radius (at most 2:1) the pole lies
 // three half-widths beyond the piece, where the 20-point rule's error falls below 1e-25 of the
 // value. Every term is non-negative; no log or 1/r difference of nearly equal values is formed.
-double pressureFrom(const View& v, double from) {
-    const auto integrand = [&](double r) { return densityIn(v, r) * massOverSquare(v, r); };
-    if (v.inner == 0.0) {
-        return gaussOver(from, v.outer, integrand);
+template <class Layer>
+double pressureFrom(const Layer& l, double from) {
+    if (l.inner == 0.0) {
+        return gaussOver(from, l.outer, [&](double r) { return l.density(r) * (r * l.centreMassFactor(r)); });
     }
     CompensatedSum sum;
-    for (double lo = from; lo < v.outer;) {
-        const double hi = std::min(v.outer, 2.0 * lo);
-        sum.add(gaussOver(lo, hi, integrand));
+    for (double lo = from; lo < l.outer;) {
+        const double hi = std::min(l.outer, 2.0 * lo);
+        sum.add(gaussOver(lo, hi, [&](double r) { return l.density(r) * l.massOverSquare(r); }));
         lo = hi;
     }
     return sum.value();
@@ -321,21 +317,30 @@ double pressureFrom(const View& v, double from) {
 
 }  // namespace
 
+template <class Visitor>
+double LayeredBody::visit(std::size_t k, Visitor visitor) const {
+    const Layer& layer = layers_[k];
+    const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
+    if (!polynomialStart_.empty() && polynomialStart_[k] != polynomialStart_[k + 1]) {
+        const std::span<const double> c(coefficients_.data() + polynomialStart_[k],
+                                        polynomialStart_[k + 1] - polynomialStart_[k]);
+        return visitor(PolynomialLayerView{inner, layer.outer, layer.massBelow, c, scale_});
+    }
+    if (layer.outer - inner < kTiny || (inner > 0.0 && inner < kTiny)) {
+        return visitor(LinearLayer<true>{inner, layer.outer, layer.innerDensity, layer.outerDensity, layer.massBelow});
+    }
+    return visitor(LinearLayer<false>{inner, layer.outer, layer.innerDensity, layer.outerDensity, layer.massBelow});
+}
+
 void LayeredBody::integrate() {
     CompensatedSum mass;
     CompensatedSum energy;
     CompensatedSum inertia;
     for (std::size_t k = 0; k < layers_.size(); ++k) {
         layers_[k].massBelow = mass.value();
-        const View v = view(k);
-        // m(r) r rho(r) and rho(r) r^4 are polynomials of degree 39 or less: the rule is exact.
-        energy.add(gaussOver(v.inner, v.outer,
-                             [&](double r) { return (v.massBelow + shellMass(v, r)) * r * densityIn(v, r); }));
-        inertia.add(gaussOver(v.inner, v.outer, [&](double r) {
-            const double r2 = r * r;
-            return densityIn(v, r) * r2 * r2;
-        }));
-        mass.add(shellMass(v, v.outer));
+        energy.add(visit(k, [](const auto& l) { return layerEnergy(l); }));
+        inertia.add(visit(k, [](const auto& l) { return layerInertia(l); }));
+        mass.add(visit(k, [](const auto& l) { return l.shellMass(l.outer); }));
     }
     mass_ = mass.value();
     energy_ = energy.value();
@@ -345,8 +350,7 @@ void LayeredBody::integrate() {
     CompensatedSum pressure;
     for (std::size_t k = layers_.size(); k-- > 0;) {
         layers_[k].pressureAbove = pressure.value();
-        const View v = view(k);
-        pressure.add(pressureFrom(v, v.inner));
+        pressure.add(visit(k, [](const auto& l) { return pressureFrom(l, l.inner); }));
     }
     centralPressure_ = pressure.value();
 }
@@ -392,26 +396,26 @@ RadialPoint LayeredBody::at(double radius) const {
     }
     const double r = std::ldexp(radius, -length);
     const std::size_t k = layerAt(r);
-    const View v = view(k);
-    double pointDensity = std::ldexp(densityIn(v, r), density);
+    double pointDensity = std::ldexp(visit(k, [&](const auto& l) { return l.density(r); }), density);
     if (radius <= firstRadius_) {
         pointDensity = firstDensity_;
     } else if (radius >= lastRadius_) {
         pointDensity = lastDensity_;
     }
-    const double pressure = value({g.mantissa * (layers_[k].pressureAbove + pressureFrom(v, r)),
-                                   g.exponent + 2 * length + 2 * density});
+    const double inLayer = visit(k, [&](const auto& l) { return pressureFrom(l, r); });
+    const double pressure = value({g.mantissa * (layers_[k].pressureAbove + inLayer), g.exponent + 2 * length + 2 * density});
     if (k == 0) {
         // m = r^3 f(r) and g = G r f(r), with the exponent of the radius in metres apart.
         const Scaled rm = split(radius);
-        const double factor = centreMassFactor(v, r);
+        const double factor = visit(0, [&](const auto& l) { return l.centreMassFactor(r); });
         return {radius, pointDensity,
                 value({factor * rm.mantissa * rm.mantissa * rm.mantissa, 3 * rm.exponent + density}),
                 value({g.mantissa * factor * rm.mantissa, g.exponent + rm.exponent + density}), pressure};
     }
-    const double mass = v.massBelow + shellMass(v, r);
+    const double mass = layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); });
+    const double overSquare = visit(k, [&](const auto& l) { return l.massOverSquare(r); });
     return {radius, pointDensity, value({mass, 3 * length + density}),
-            value({g.mantissa * massOverSquare(v, r), g.exponent + length + density}), pressure};
+            value({g.mantissa * overSquare, g.exponent + length + density}), pressure};
 }
 
 }  // namespace pondera::layered

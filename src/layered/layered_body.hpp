@@ -65,8 +65,6 @@ public:
     // density is the inner layer's.
     RadialPoint at(double radius) const;
 
-    struct View;  // one layer as the integrals see it
-
 private:
     // In the body's units (radii over 2^lengthExponent_, densities over 2^densityExponent_), the
     // layer from the previous one's outer radius (0 for the first) to `outer`: linear from
@@ -78,10 +76,13 @@ private:
         double massBelow;      // inside the layer's inner radius
         double pressureAbove;  // from the layer's outer radius to R, over G
     };
+    static_assert(sizeof(Layer) == 40, "a table row costs the body one layer of 40 bytes at most");
 
     void scaleTo(double bodyRadius, double densest);
     void integrate();
-    View view(std::size_t k) const;
+    // visitor(layer k as its kind's integrals see it)
+    template <class Visitor>
+    double visit(std::size_t k, Visitor visitor) const;
     std::size_t layerAt(double r) const;
 
     double bodyRadius_;

@@ -66,11 +66,13 @@ std::vector<std::string_view> csvFields(std::string_view text) {
     return fields;
 }
 
+constexpr std::string_view kBeyondRange = "a value beyond the range of a double in m or kg/m^3";
+
 bool isNumber(std::string_view text) { return std::holds_alternative<double>(readNumber(text)); }
 
-// Each line of the input with its number, the byte-order mark and comments taken off, blank
-// lines skipped, until `take` gives an error or the input ends.
-std::optional<TableError> forEachLine(LineReader& in,
+// Each line of the input with its number, the byte-order mark and (with `comments`) comments
+// taken off, blank lines skipped, until `take` gives an error or the input ends.
+std::optional<TableError> forEachLine(LineReader& in, bool comments,
                                       const std::function<std::optional<TableError>(std::string_view, std::size_t)>& take) {
     std::string_view line;
     for (std::size_t number = 1;; ++number) {
@@ -87,7 +89,7 @@ std::optional<TableError> forEachLine(LineReader& in,
         if (number == 1 && line.starts_with(kByteOrderMark)) {
             line.remove_prefix(kByteOrderMark.size());
         }
-        line = withoutComment(line);
+        line = comments ? withoutComment(line) : trimmed(line);
         if (!line.empty()) {
             if (auto error = take(line, number)) {
                 return error;
@@ -134,7 +136,7 @@ std::variant<double, TableError> numberAt(std::string_view field, std::size_t li
 std::variant<Model, TableError> readDiscontinuities(LineReader& in) {
     std::vector<TableEntry> rows;  // (depth, density) until the radius is known
     std::vector<std::size_t> lines;
-    auto error = forEachLine(in, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
+    auto error = forEachLine(in, true, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
         const std::vector<std::string_view> fields = words(line);
         if (fields.size() == 1 && !isNumber(fields[0])) {
             return std::nullopt;  // the name of the boundary that follows
@@ -155,13 +157,17 @@ std::variant<Model, TableError> readDiscontinuities(LineReader& in) {
             }
         }
         const double d = std::get<double>(depth) * kKilo;
+        const double rho = std::get<double>(density) * kKilo;
+        if (!std::isfinite(d) || !std::isfinite(rho)) {
+            return TableError{number, std::string(kBeyondRange)};
+        }
         if (!rows.empty() && d < rows.back().radius) {
             return TableError{number, "the depths must not decrease"};
         }
         if (rows.size() >= 2 && d == rows.back().radius && d == rows[rows.size() - 2].radius) {
             return TableError{number, "a depth written more than twice"};
         }
-        rows.push_back({d, std::get<double>(density) * kKilo});
+        rows.push_back({d, rho});
         lines.push_back(number);
         return std::nullopt;
     });
@@ -186,19 +192,24 @@ std::variant<Model, TableError> readDiscontinuities(LineReader& in) {
 
 // ---- CSV with a header row ----------------------------------------------------------------
 
-// The factor to SI of the unit that follows `base` in a column's name ("radius_km",
-// "density (g/cm3)"), or nothing when the name is not the base's or its unit is unknown.
-std::optional<double> unitOfColumn(std::string_view name, std::string_view base, bool length) {
-    std::string letters;
+// A column's name in lower-case letters and digits only: "Density (g/cm3)" is "densitygcm3".
+std::string letters(std::string_view name) {
+    std::string kept;
     for (char c : name) {
         if (std::isalnum(static_cast<unsigned char>(c))) {
-            letters += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            kept += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
         }
     }
-    if (!letters.starts_with(base)) {
+    return kept;
+}
+
+// The factor to SI of the unit that follows `base` in a column's letters ("radiuskm",
+// "densitygcm3"), or nothing when the name is not the base's or its unit is unknown.
+std::optional<double> unitOfColumn(std::string_view name, std::string_view base, bool length) {
+    if (!name.starts_with(base)) {
         return std::nullopt;
     }
-    const std::string_view unit = std::string_view(letters).substr(base.size());
+    const std::string_view unit = name.substr(base.size());
     if (unit.empty() || unit == (length ? "m" : "kgm3")) {
         return 1.0;
     }
@@ -218,29 +229,30 @@ std::variant<Model, TableError> readCsv(LineReader& in) {
     bool header = true;
     std::vector<TableEntry> rows;
     std::vector<std::size_t> lines;
-    auto error = forEachLine(in, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
+    auto error = forEachLine(in, true, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
         const std::vector<std::string_view> fields = csvFields(line);
         if (header) {
             header = false;
+            std::string_view unknown;  // the first column of such a name whose unit is not known
             for (std::size_t i = 0; i < fields.size(); ++i) {
+                const std::string name = letters(fields[i]);
                 const auto named = [&](std::optional<Column>& column, std::string_view base, bool length) -> bool {
-                    const std::optional<double> factor = unitOfColumn(fields[i], base, length);
+                    const std::optional<double> factor = unitOfColumn(name, base, length);
                     if (factor && !column) {
                         column = Column{i, *factor};
                     }
                     return factor.has_value();
                 };
                 if (!named(radius, "radius", true) && !named(depth, "depth", true) &&
-                    !named(density, "density", false) && !named(density, "rho", false)) {
-                    const std::string_view name = fields[i];
-                    const bool unknownUnit = name.starts_with("radius") || name.starts_with("depth") ||
-                                             name.starts_with("density");
-                    if (unknownUnit) {
-                        return TableError{number, fmt::format("unknown unit in column '{}'", quoted(name))};
-                    }
+                    !named(density, "density", false) && !named(density, "rho", false) && unknown.empty() &&
+                    (name.starts_with("radius") || name.starts_with("depth") || name.starts_with("density"))) {
+                    unknown = fields[i];
                 }
             }
             if (!density || !(radius || depth)) {
+                if (!unknown.empty()) {
+                    return TableError{number, fmt::format("unknown unit in column '{}'", quoted(unknown))};
+                }
                 return TableError{number, "the header names no radius or depth column and density column"};
             }
             return std::nullopt;
@@ -256,7 +268,11 @@ std::variant<Model, TableError> readCsv(LineReader& in) {
                 return *problem;
             }
         }
-        rows.push_back({std::get<double>(r) * where.factor, std::get<double>(d) * density->factor});
+        const TableEntry row{std::get<double>(r) * where.factor, std::get<double>(d) * density->factor};
+        if (!std::isfinite(row.radius) || !std::isfinite(row.density)) {
+            return TableError{number, std::string(kBeyondRange)};
+        }
+        rows.push_back(row);
         lines.push_back(number);
         return std::nullopt;
     });
@@ -403,6 +419,9 @@ std::variant<Model, TableError> modelOf(const Json& root) {
             if (!(*number > 0.0)) {
                 return jsonError(fmt::format("{} must be above 0", what));
             }
+            if (!std::isfinite(*number * toMetres)) {
+                return jsonError(fmt::format("{}: {}", what, kBeyondRange));
+            }
             return *number * toMetres;
         }
         return value;
@@ -453,6 +472,9 @@ std::variant<Model, TableError> modelOf(const Json& root) {
             if (const auto* error = std::get_if<TableError>(&value)) {
                 return *error;
             }
+            if (!std::isfinite(std::get<double>(value) * toSi)) {
+                return jsonError(fmt::format("{}: {}", where, kBeyondRange));
+            }
             made.density.push_back(std::get<double>(value) * toSi);
         }
         below = made.top;
@@ -478,7 +500,7 @@ std::variant<Model, TableError> modelOf(const Json& root) {
 
 std::variant<Model, TableError> readJson(LineReader& in) {
     std::string text;
-    auto error = forEachLine(in, [&](std::string_view line, std::size_t) -> std::optional<TableError> {
+    auto error = forEachLine(in, false, [&](std::string_view line, std::size_t) -> std::optional<TableError> {
         if (text.size() + line.size() >= kJsonLimit) {
             return TableError{0, fmt::format("a JSON model larger than {} bytes", kJsonLimit)};
         }

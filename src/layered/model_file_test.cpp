@@ -73,6 +73,7 @@ TEST(ModelFile, CsvColumnsByNameWithTheirUnits) {
         {"\"depth (km)\",density_kg_m3\n0,2600\n6371,13000\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
         {"depth_km,radius,rho\n6371,0,13000\n0,6371000,2600\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},  // radius wins
         {"radius,density\n# the core\n2,5\n1,5\n1,7\n0,7\n", {{0, 7}, {1, 7}, {1, 5}, {2, 5}}, 2.0},  // written inwards
+        {"Radius [km],density_error,Density (g/cm3)\n0,0.1,13\n6371,0.1,2.6\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
     };
     for (const auto& c : cases) {
         const Model model = modelIn(c.text, InputFormat::csv);
@@ -115,6 +116,10 @@ TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
         {"0 5.8 3.2 2.6\n5 1 1 1\n5 1 1 2\n5 1 1 3\n", InputFormat::discontinuity, 4, "a depth written more than twice"},
         {"0 5.8 3.2 -2.6\n", InputFormat::discontinuity, 1, "negative value: '-2.6'"},
         {"0 5.8 3.2 x\n", InputFormat::discontinuity, 1, "not a number: 'x'"},
+        {"0 5.8 3.2 1e306\n", InputFormat::discontinuity, 1, "a value beyond the range of a double in m or kg/m^3"},
+        {"depth_km,density\n1e306,1\n", InputFormat::csv, 2, "a value beyond the range of a double in m or kg/m^3"},
+        {R"({"units": {"length": "km"}, "layers": [{"top": 1e306, "density": [1]}]})", InputFormat::json, 0,
+         "layer 1: top: a value beyond the range of a double in m or kg/m^3"},
         {"# nothing\n", InputFormat::discontinuity, 0, "no depth below 0: the model has no radius"},
         {"r,density\n", InputFormat::csv, 1, "the header names no radius or depth column and density column"},
         {"radius_miles,density\n", InputFormat::csv, 1, "unknown unit in column 'radius_miles'"},
@@ -123,6 +128,8 @@ TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
          "the radii turn back: a model runs from the centre out or from the surface in"},
         {"radius,density\n0\n", InputFormat::csv, 2, "fewer fields than the header"},
         {"{", InputFormat::json, 0, "not valid JSON"},
+        {R"({"name": "a // b # c", "layers": [{"top": 1, "density": [-1]}]})", InputFormat::json, 0,
+         "layer 1: the density is -1 at r = 0 m"},  // no comments in JSON: the model is read whole
         {"[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]", InputFormat::json, 0, "not a model: nested deeper than any model"},
         {R"({"layers": [{"top": 1, "density": [1]}], "layer": 1})", InputFormat::json, 0, "unknown key in the model: 'layer'"},
         {R"({"layers": []})", InputFormat::json, 0, "layers must be an array of one layer or more"},

@@ -94,12 +94,12 @@ bool stoppedAtQuery(const EditionResult& edition) { return edition.failure && ed
 // Why an edition shows fewer values than asked for, or nothing when it shows them all.
 std::string editionNote(const EditionResult& edition) {
     if (edition.unavailable) {
-        return "not computed: " + *edition.unavailable;
+        return fmt::format("not computed: {}", *edition.unavailable);
     }
     if (edition.failure) {
         const std::string where = stoppedAtQuery(edition)
                                       ? fmt::format("at the query of r = {}", number(edition.failure->queryRadius))
-                                      : "computing " + edition.failure->stage;
+                                      : fmt::format("computing {}", edition.failure->stage);
         return fmt::format("stops {} with the report \"? Error: {}\" (Error Code {})", where,
                            edition.failure->message, edition.failure->code);
     }
@@ -129,7 +129,7 @@ void endLine(Output& out, std::string line) {
 constexpr int kLabelWidth = 13;
 constexpr int kExactWidth = 23;
 constexpr int kEditionWidth = 14;
-constexpr int kErrorWidth = 12;
+constexpr int kErrorWidth = 11;
 constexpr int kPointWidth = 14;
 
 std::string shortNumber(double value) { return fmt::format("{:.7g}", value == 0.0 ? 0.0 : value); }
@@ -289,7 +289,7 @@ void ReportWriter::csvSummary() {
         row += fmt::format("{}{}", q == 0 ? "" : ",", number(exact[q]));
     }
     names += ",gravitational_constant_m3_kg_s2";
-    row += "," + number(start_.gravConstant);
+    row += fmt::format(",{}", number(start_.gravConstant));
     for (const EditionResult& edition : start_.editions) {
         const Values values = editionValues(edition);
         for (std::size_t q = 0; q < kQuantities.size(); ++q) {

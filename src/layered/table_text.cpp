@@ -92,8 +92,9 @@ public:
         }
         if (index + 1 > static_cast<std::size_t>(kTableSize) && !large_) {
             large_ = true;
-            std::erase_if(jumps_, [](const Jump& jump) { return jump.written != Jump::Written::inwards; });
-            jumps_.resize(std::min<std::size_t>(jumps_.size(), 1));
+            const auto inwards = std::find_if(jumps_.begin(), jumps_.end(),
+                                              [](const Jump& jump) { return jump.written == Jump::Written::inwards; });
+            jumps_ = inwards == jumps_.end() ? std::vector<Jump>{} : std::vector<Jump>{*inwards};
         }
     }
     std::vector<Jump> finish() {

@@ -32,10 +32,12 @@ case $target in
   mingw-w64-x86_64)
     (cd "$build" && cpack >/dev/null && unzip -l pondera-*-Windows-x86_64.zip)
     # A bare Windows has no runtime DLLs of this compiler: only the system's may be imported.
-    if x86_64-w64-mingw32-objdump -p "$build/apps/pndr20.exe" | grep 'DLL Name' | grep -viE 'kernel32|msvcrt|api-ms-win'; then
-      echo "pndr20.exe needs the DLLs above"
-      exit 1
-    fi ;;
+    for program in pndr20 pondera; do
+      if x86_64-w64-mingw32-objdump -p "$build/apps/$program.exe" | grep 'DLL Name' | grep -viE 'kernel32|msvcrt|api-ms-win'; then
+        echo "$program.exe needs the DLLs above"
+        exit 1
+      fi
+    done ;;
   aarch64-linux-gnu)
     (cd "$build" && cpack >/dev/null && tar -tzf pondera-*-Linux-aarch64.tar.gz) ;;
 esac
