@@ -155,6 +155,14 @@ async function checkTranscripts(browser, base) {
       else console.log(`FAILED: transcript ${name} (pndr${edition}) in the page: status ${run.status}, ${run.bytes.length} bytes`);
     }
   }
+  const edited = await page.evaluate(async () => {
+    await window.ponderaStartRun();
+    window.ponderaTerm.input('63\x1b[A7\x1b[D1x\x7f000\r');  // an arrow key or two, a Backspace
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    return window.ponderaRun.text();
+  });
+  check(edited.includes('enter R 6371000\r\n\r\nYou must specify'),
+    'arrow keys add nothing to the line, Backspace takes a character back');
   const interrupted = await page.evaluate(async () => {
     await window.ponderaStartRun();
     window.ponderaTerm.input('63\x03');

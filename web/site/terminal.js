@@ -6,6 +6,8 @@
 const encoder = new TextEncoder();
 const decoder = new TextDecoder();
 const END_OF_INPUT = null;
+// What the arrow, function and editing keys send (ESC [ ... final, ESC O x): not part of a line.
+const ESCAPE_SEQUENCE = /\x1b(\[[0-?]*[ -\/]*[@-~]|O.|.)?/gs;
 
 const compiled = new Map();  // program name -> its compiled module, fetched once
 
@@ -117,7 +119,7 @@ export class TerminalRun {
   // Keys and pasted text from the terminal.
   type(data) {
     let previous = '';
-    for (const char of data) {
+    for (const char of data.replace(ESCAPE_SEQUENCE, '')) {
       if (this.ended) return;
       const lineEnd = char === '\r' || (char === '\n' && previous !== '\r');  // CR, LF or CR LF
       previous = char;
