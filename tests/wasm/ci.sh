@@ -13,6 +13,10 @@ if [ ! -f web/node_modules/@xterm/xterm/package.json ] || [ ! -f web/node_module
   echo "web/node_modules is missing: run npm ci --prefix web first"
   exit 1
 fi
+if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
+  echo "the browser test's playwright-core needs node 20 or later; this is node $(node --version)"
+  exit 1
+fi
 cmake --preset wasm -DPONDERA_WERROR=ON
 cmake --build --preset wasm -j"$jobs"
 # Without exception flags every computation takes the checked path, which FastPath counts as a
