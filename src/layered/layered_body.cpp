@@ -96,12 +96,56 @@ std::size_t degreeOf(std::span<const double> coefficients) {
 
 }  // namespace
 
+namespace {
+
+// a * b = product + error exactly, by Dekker's splitting (no fused multiply-add): for |a|, |b|
+// below 2^995.
+double productError(double a, double b, double product) {
+    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
+    const auto split = [](double v, double& high, double& low) {
+        const double t = kSplitter * v;
+        high = t - (t - v);
+        low = v - high;
+    };
+    double aHigh = 0.0, aLow = 0.0, bHigh = 0.0, bLow = 0.0;
+    split(a, aHigh, aLow);
+    split(b, bHigh, bLow);
+    return ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
+}
+
+// a + b = sum + error exactly (Knuth).
+double sumError(double a, double b, double sum) {
+    const double bPart = sum - a;
+    return (a - (sum - bPart)) + (b - bPart);
+}
+
+}  // namespace
+
+// Horner's rule, and where its terms nearly cancel (the sum of their magnitudes above 64 times
+// the value, when the rule's error could pass 1e-13) compensated Horner: as accurate as Horner's
+// rule in twice the precision, a few ulps for any polynomial but the most nearly cancelling. Where
+// the splitting would overflow, the plain rule.
 double polynomialAt(std::span<const double> coefficients, double x) {
-    double sum = 0.0;
+    constexpr double kWellConditioned = 64.0;
+    double plain = 0.0;
+    double magnitude = 0.0;
     for (std::size_t i = coefficients.size(); i-- > 0;) {
-        sum = sum * x + coefficients[i];
+        plain = plain * x + coefficients[i];
+        magnitude = magnitude * std::fabs(x) + std::fabs(coefficients[i]);
     }
-    return sum;
+    if (magnitude <= kWellConditioned * std::fabs(plain)) {
+        return plain;
+    }
+    double sum = 0.0;
+    double correction = 0.0;
+    for (std::size_t i = coefficients.size(); i-- > 0;) {
+        const double product = sum * x;
+        const double next = product + coefficients[i];
+        correction = correction * x + (productError(sum, x, product) + sumError(product, coefficients[i], next));
+        sum = next;
+    }
+    const double value = sum + correction;
+    return std::isfinite(value) ? value : plain;
 }
 
 LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius, double gravConstant)

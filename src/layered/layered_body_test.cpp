@@ -472,5 +472,18 @@ TEST(LayeredBody, ModelFilesAgreeWithTheOracle) {
     }
 }
 
+TEST(LayeredBody, PolynomialsWhoseTermsNearlyCancel) {
+    // 1000 (x - 1)^8 written out: near x = 1 its terms are 1e18 times its value.
+    const std::vector<double> c = {1000, -8000, 28000, -56000, 70000, -56000, 28000, -8000, 1000};
+    for (double x : {0.99, 1.01, 1.25}) {
+        Big exact = 0.0;
+        for (std::size_t i = c.size(); i-- > 0;) {
+            exact = exact * Big(x) + Big(c[i]);
+        }
+        expectClose(polynomialAt(c, x), exact.toDouble(), "p(x)");
+    }
+    expectModelMatchesOracle({{1.02, c}}, 1.0);
+}
+
 }  // namespace
 }  // namespace pondera::layered
