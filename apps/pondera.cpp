@@ -1,5 +1,6 @@
 // pondera: the exact gravity of a layered body from its density table, with the editions' error.
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <new>

@@ -4,9 +4,9 @@
 # name with its unit or "relative_error"; JSON and CSV loaded by Python's own readers where
 # /usr/bin/python3 is there. Usage: pondera_output_forms.sh PONDERA
 set -u
-program=$1
-root=$(cd "$(dirname "$0")/.." && pwd)
-earth=$root/docs/layered_earth.txt
+program=$(realpath "$1")
+cd "$(dirname "$0")/.."
+earth=docs/layered_earth.txt  # relative: a Windows program under wine reads no absolute Unix path
 python=/usr/bin/python3
 failed=0
 fail() {

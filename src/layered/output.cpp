@@ -153,7 +153,8 @@ public:
     }
     void text(std::string_view name, const std::string& value) {
         key(name);
-        out_.write(nlohmann::json(value).dump());
+        // Bytes that are not UTF-8 (a name from a file) become U+FFFD rather than stop the output.
+        out_.write(nlohmann::json(value).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
     }
     void integer(std::string_view name, long value) {
         key(name);
