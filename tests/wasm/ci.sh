@@ -19,9 +19,7 @@ if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
 fi
 cmake --preset wasm -DPONDERA_WERROR=ON
 cmake --build --preset wasm -j"$jobs"
-# Without exception flags every computation takes the checked path, which FastPath counts as a
-# fault: it is left out here until it guards itself by PONDERA_WATCHES_FLAGS.
-ctest --preset wasm -j"$jobs" -E '^FastPath[.]OrdinaryBodiesNeverTakeTheCheckedPath$'
+ctest --preset wasm -j"$jobs"
 # The pondera view must match the native pondera where there is one (CI builds it first).
 if [ -z "${PONDERA_PROGRAM:-}" ] && [ -x build/apps/pondera ]; then
   export PONDERA_PROGRAM=$root/build/apps/pondera
