@@ -4,8 +4,9 @@
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
 declare -A allowed=(
+  [portable]="portable"
   [model]="model"
-  [decimal]="decimal"
+  [decimal]="portable decimal"
   [numeric]="model numeric"
   [physics]="model numeric physics"
   [core]="model numeric physics core"

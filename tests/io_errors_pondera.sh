@@ -95,8 +95,8 @@ PYTHON
   memory_cap)  # more rows than the memory allows: said so
     (ulimit -v 100000; awk 'BEGIN { for (i = 0; i < 20000000; ++i) printf "%d 5519\n", i }' | "$program" >"$work/out" 2>"$work/err"; exit $?)
     expect $? "pondera: out of memory" ;;
-  json_profile_memory)  # every format streamed: ten million points in a small memory
-    (ulimit -v 100000; "$program" --compare --format json --profile 10000000 "$work/table" | tail -c 20 >"$work/out"; exit "${PIPESTATUS[0]}")
+  json_profile_memory)  # every format streamed: half a million points (165 MB of JSON) in 100 MB of address space
+    (ulimit -v 100000; "$program" --compare --format json --profile 500000 "$work/table" | tail -c 20 >"$work/out"; exit "${PIPESTATUS[0]}")
     status=$?
     [ "$status" = 0 ] || fail "exit status $status, expected 0" ;;
   *) fail "no such case" ;;

@@ -8,6 +8,7 @@
 
 #include "decimal/bigint.hpp"
 #include "decimal/wide.hpp"
+#include "portable/bit_cast.hpp"
 
 namespace pondera {
 namespace {
@@ -128,7 +129,7 @@ double extendedToDouble(Extended value) {
         ++exponent;
     }
     const std::uint64_t fraction = kept & ((std::uint64_t{1} << 52) - 1);
-    return std::bit_cast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
+    return bitCast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
 }
 
 struct Mantissa {

@@ -10,6 +10,7 @@
 
 #include "decimal/bigint.hpp"
 #include "decimal/wide.hpp"
+#include "portable/bit_cast.hpp"
 
 namespace pondera {
 namespace {
@@ -21,7 +22,7 @@ struct BinaryValue {
 };
 
 BinaryValue decompose(double magnitude) {
-    const auto bits = std::bit_cast<std::uint64_t>(magnitude);
+    const auto bits = bitCast<std::uint64_t>(magnitude);
     const auto biased = static_cast<int>(bits >> 52);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     if (biased == 0) {

@@ -1,0 +1,329 @@
+// The page in a real browser (Debian's chromium, driven by playwright-core): types the README's
+// session into each edition's terminal and checks the screen and the downloaded session against
+// the native screens; checks the page again offline; saves a screenshot of each view; measures the
+// budgets and prints them.
+// Usage: node tests/wasm/browser_test.mjs BUILD_DIR
+//   PONDERA_CHROMIUM: the browser (default: chromium on PATH)
+//   PONDERA_PROGRAM: the pondera whose JSON the view must match (default: BUILD_DIR's, under node)
+import { execFileSync, spawn } from 'node:child_process';
+import { createRequire } from 'node:module';
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const buildDir = path.resolve(process.argv[2] ?? path.join(root, 'build-wasm'));
+const pageDir = path.join(buildDir, 'web');
+const shotDir = path.join(buildDir, 'screenshots');
+const { chromium } = createRequire(path.join(root, 'web/package.json'))('playwright-core');
+
+const budgets = [];
+let failures = 0;
+function check(ok, what) {
+  console.log(`${ok ? 'ok' : 'FAILED'}: ${what}`);
+  if (!ok) failures += 1;
+}
+function budget(name, value, limit, unit) {
+  budgets.push({ name, value, limit, unit });
+  check(value < limit, `${name}: ${value.toFixed(unit === 'KB' ? 1 : 2)} ${unit} (budget ${limit} ${unit})`);
+}
+
+// The page served as the README says, by python3 -m http.server, on a free loopback port.
+function serve() {
+  const server = spawn('python3', ['-u', '-m', 'http.server', '--bind', '127.0.0.1', '-d', pageDir, '0'],
+    { stdio: ['ignore', 'pipe', 'ignore'] });
+  return new Promise((resolve, reject) => {
+    let said = '';
+    server.stdout.on('data', (chunk) => {
+      said += chunk;
+      const port = /port (\d+)/.exec(said);
+      if (port) resolve({ server, base: `http://127.0.0.1:${port[1]}` });
+    });
+    server.on('exit', (status) => reject(new Error(`python3 -m http.server exited with ${status}`)));
+  });
+}
+
+function findChromium() {
+  if (process.env.PONDERA_CHROMIUM) return process.env.PONDERA_CHROMIUM;
+  return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser']).toString().trim();
+}
+
+// The terminal's text as the screen shows it: wrapped rows joined, trailing blanks and blank rows gone.
+async function screenText(page) {
+  return page.evaluate(async () => {
+    await new Promise((resolve) => window.ponderaTerm.write('', resolve));  // all written shown
+    const buffer = window.ponderaTerm.buffer.active;
+    const rows = [];
+    for (let i = 0; i < buffer.length; ++i) {
+      const line = buffer.getLine(i);
+      const text = line.translateToString(true);
+      if (line.isWrapped && rows.length > 0) rows[rows.length - 1] += text;
+      else rows.push(text);
+    }
+    return rows.map((row) => row.replace(/\s+$/, '')).join('\n').replace(/\n+$/, '');
+  });
+}
+
+const timeline = (page) => page.evaluate(() => ({ ...window.ponderaRun.timeline, ended: window.ponderaRun.ended }));
+
+async function waitForReads(page, count) {
+  await page.waitForFunction((n) => window.ponderaRun && window.ponderaRun.timeline.reads.length >= n, count);
+}
+
+// Types each line of the keys once the program waits for it, as a person would.
+async function typeSession(page, keys) {
+  await page.click('#terminal');
+  for (const [index, line] of keys.entries()) {
+    await waitForReads(page, index + 1);
+    await page.keyboard.type(line);
+    await page.keyboard.press('Enter');
+  }
+  await page.waitForFunction(() => window.ponderaRun.ended);
+}
+
+async function checkEdition(browser, base, edition, keys) {
+  const context = await browser.newContext({ acceptDownloads: true, viewport: { width: 900, height: 900 } });
+  const page = await context.newPage();
+  await page.goto(`${base}/?view=${edition}`);
+  await waitForReads(page, 1);
+  const firstPrompt = (await timeline(page)).reads[0];
+  await typeSession(page, keys);
+
+  const expected = fs.readFileSync(path.join(root, `tests/terminal/${edition}.screen`), 'utf8').replace(/\n+$/, '');
+  const shown = await screenText(page);
+  check(shown === expected, `${edition}: the terminal shows the native screen`);
+  if (shown !== expected) console.log(`--- shown\n${shown}\n--- expected\n${expected}`);
+
+  const [download] = await Promise.all([page.waitForEvent('download'), page.click('#download')]);
+  const saved = fs.readFileSync(await download.path(), 'latin1');
+  check(/\r\n/.test(saved) && !/[^\r]\n/.test(saved), `${edition}: the downloaded session has CR LF line ends`);
+  check(saved.replace(/\r\n/g, '\n').replace(/\n+$/, '') === expected, `${edition}: the downloaded session is the screen`);
+
+  const status = await page.textContent('#run-status');
+  check(status.includes('exit status 0'), `${edition}: the page shows the stop and its status ("${status}")`);
+  const times = await timeline(page);
+  fs.mkdirSync(shotDir, { recursive: true });
+  await page.screenshot({ path: path.join(shotDir, `${edition}.png`), fullPage: true });
+
+  // Offline: the service worker keeps the page; a reload with no network runs the program again.
+  const kept = await page.evaluate(() => Promise.race([navigator.serviceWorker.ready.then(() => true),
+    new Promise((resolve) => setTimeout(() => resolve(false), 10000))]));
+  check(kept, `${edition}: the service worker keeps the page`);
+  await context.setOffline(true);
+  await page.reload();
+  await waitForReads(page, 1);
+  check(true, `${edition}: the page runs again offline`);
+  await context.close();
+  return { firstPrompt, times };
+}
+
+// Every transcript whose input can be typed (printable characters and line ends) runs in the page:
+// the input typed ahead, Ctrl-D at each read after it (as a pipe's end answers every read), and the
+// program's bytes and exit status must be the transcript's.
+async function checkTranscripts(browser, base) {
+  const dir = path.join(root, 'tests/transcripts');
+  const typeable = (bytes) => bytes.every((b) => b === 10 || (b >= 32 && b < 127));
+  const cases = fs.readdirSync(dir).filter((name) => typeable(fs.readFileSync(path.join(dir, name, 'input'))));
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  let passed = 0;
+  let total = 0;
+  for (const edition of ['12', '20']) {
+    await page.goto(`${base}/?view=pndr${edition}`);
+    await waitForReads(page, 1);
+    for (const name of cases) {
+      const expectedFile = path.join(dir, name, `expected.${edition}.out`);
+      if (!fs.existsSync(expectedFile)) continue;
+      total += 1;
+      const input = fs.readFileSync(path.join(dir, name, 'input'), 'latin1');
+      const run = await page.evaluate(async (typed) => {
+        await window.ponderaStartRun();
+        const session = window.ponderaRun;
+        window.ponderaTerm.input(typed.replace(/\n/g, '\r'));
+        const deadline = performance.now() + 20000;
+        while (!session.ended && performance.now() < deadline) {
+          if (session.waiting && session.ready.length === 0) window.ponderaTerm.input('\x04');
+          await new Promise((resolve) => setTimeout(resolve, 0));
+        }
+        const bytes = session.output.flatMap((chunk) => Array.from(chunk));
+        return { bytes, status: session.status };
+      }, input);
+      const expected = fs.readFileSync(expectedFile);
+      const expectedStatus = Number(fs.readFileSync(path.join(dir, name, `expected.${edition}.status`), 'utf8').trim());
+      const same = Buffer.from(run.bytes).equals(expected) && run.status === expectedStatus;
+      if (same) passed += 1;
+      else console.log(`FAILED: transcript ${name} (pndr${edition}) in the page: status ${run.status}, ${run.bytes.length} bytes`);
+    }
+  }
+  const edited = await page.evaluate(async () => {
+    await window.ponderaStartRun();
+    window.ponderaTerm.input('63\x1b[A7\x1b[D1x\x7f000\r');  // an arrow key or two, a Backspace
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    return window.ponderaRun.text();
+  });
+  check(edited.includes('enter R 6371000\r\n\r\nYou must specify'),
+    'arrow keys add nothing to the line, Backspace takes a character back');
+  const interrupted = await page.evaluate(async () => {
+    await window.ponderaStartRun();
+    window.ponderaTerm.input('63\x03');
+    return { status: window.ponderaRun.status, text: window.ponderaRun.text() };
+  });
+  check(interrupted.status === 130 && interrupted.text.endsWith('enter R 63^C\r\n[exit status 130]\r\n'),
+    'Ctrl-C stops the program with the status 130 shown');
+  await context.close();
+  check(passed === total, `${passed} of ${total} typeable transcripts give their exact bytes and status in the page`);
+}
+
+// The values pondera prints, as JSON: the summary, each edition's, and the profile.
+function ponderaJson(input, profilePoints) {
+  const command = process.env.PONDERA_PROGRAM
+    ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
+  const args = [...input, '--compare', '--profile', String(profilePoints), '--format', 'json'];
+  return JSON.parse(execFileSync(command[0], [...command.slice(1), ...args]).toString());
+}
+
+const jsonKeys = { radius: 'radius', volume: 'volume', mass: 'mass', meanDensity: 'mean_density', surfaceGravity: 'surface_gravity',
+  potentialEnergy: 'potential_energy', centralPressure: 'central_pressure', momentOfInertiaFactor: 'moment_of_inertia_factor' };
+
+// Picks an example in the pondera view; every value shown must be pondera's, to the last bit.
+// `example`: the picker's choice; `input`: pondera's arguments for the same body.
+async function checkPonderaView(browser, base, example, input, shot) {
+  const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
+  const page = await context.newPage();
+  await page.goto(`${base}/?view=pondera`);
+  await page.waitForSelector('#pondera-example[data-ready="true"]');
+  const started = Date.now();
+  if (example.startsWith('paste:')) {  // the file's text pasted, then Compute
+    await page.fill('#pondera-table', fs.readFileSync(example.slice('paste:'.length), 'utf8'));
+    await page.click('#pondera-form button[type="submit"]');
+  } else {
+    await page.selectOption('#pondera-example', example);
+  }
+  await page.waitForSelector('#pondera-output[data-ready="true"]');
+  const computeTime = Date.now() - started;
+  const cells = await page.$$eval('#pondera-summary td[data-value]', (tds) =>
+    tds.map((td) => ({ quantity: td.dataset.quantity, source: td.dataset.source, value: Number(td.dataset.value) })));
+  const result = await page.evaluate(() => window.ponderaResult);
+  const profilePoints = 200;
+  const json = ponderaJson(input, profilePoints);
+  const wrong = cells.filter(({ quantity, source, value }) => {
+    const expected = source === 'exact' ? json[jsonKeys[quantity]] : json[`edition_${source}`]?.[jsonKeys[quantity]];
+    return expected !== value;
+  });
+  const editionsShown = ['12', '20'].filter((e) => !json[`edition_${e}`].unavailable).length;
+  check(cells.length === 8 + 6 * editionsShown && wrong.length === 0,
+    `pondera view (${example}): ${cells.length} values shown equal pondera --format json` +
+    (wrong.length ? `; differ: ${JSON.stringify(wrong)}` : ''));
+  let pointsWrong = 0;
+  json.points.forEach((point, i) => {
+    const shown = result.points[i];
+    const same = shown.radius === point.r && shown.density === point.density && shown.gravity === point.gravity &&
+      shown.pressure === point.pressure && shown.enclosedMass === point.enclosed_mass &&
+      ['12', '20'].every((e, k) => result.editions[k].accelerations?.[i] === point[`edition_${e}`]?.gravity);
+    if (!same) pointsWrong += 1;
+  });
+  check(pointsWrong === 0, `pondera view (${example}): the ${json.points.length} plotted points equal pondera's profile`);
+  check(await page.locator('.plots svg').count() === 3, `pondera view (${example}): g(r), P(r) and the density plotted`);
+  const dots = await page.$$eval('.plots figure:nth-child(2) circle', (cs) => cs.map((c) => Number(c.dataset.value)));
+  const centralPressures = ['12', '20'].map((e) => json[`edition_${e}`].central_pressure).filter((p) => p !== undefined);
+  check(JSON.stringify(dots) === JSON.stringify(centralPressures),
+    `pondera view (${example}): the editions' P(0) marked on the P(r) plot (${JSON.stringify(dots)})`);
+  fs.mkdirSync(shotDir, { recursive: true });
+  if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
+  const unavailable = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
+  const expectedNotes = ['12', '20'].filter((e) => json[`edition_${e}`].unavailable)
+    .map((e) => `pndr${e}: ${json[`edition_${e}`].unavailable}`);
+  check(JSON.stringify(unavailable) === JSON.stringify(expectedNotes),
+    `pondera view (${example}): the editions said unavailable as pondera says (${JSON.stringify(unavailable)})`);
+
+  await context.close();
+  return computeTime;
+}
+
+// A body of no mass: both editions stop with their failure report, each where it arises.
+async function checkFailures(browser, base) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${base}/?view=pondera`);
+  await page.waitForSelector('#pondera-example[data-ready="true"]');
+  await page.fill('#pondera-table', '0 0\n');
+  await page.fill('#pondera-radius', '6371000');
+  await page.click('#pondera-form button[type="submit"]');
+  await page.waitForSelector('#pondera-output[data-ready="true"]');
+  const notes = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
+  const report = '"? Error: REAL Indefinite (uninitialized or previous error)" (Error Code 2136)';
+  check(notes.length === 2 && notes[0] === `pndr12: stops at the query of r = 0 with the report ${report}` &&
+    notes[1] === `pndr20: stops computing potential_energy with the report ${report}`,
+    `pondera view: a body of no mass, each edition's failure report where it arises (${JSON.stringify(notes)})`);
+  await context.close();
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+
+// Cold loads, each in a fresh browser context (no cache, no service worker) of a browser already
+// running, as a visitor's is: the time from the start of the page's load to the program's first
+// read, and edition 1.2's report for the README's body, from the line that ends the table to the
+// next prompt. The median of the runs, after one that is not counted.
+async function measure(browser, base, edition, runs) {
+  const firstPrompt = [];
+  const report = [];
+  for (let i = -1; i < runs; ++i) {
+    const context = await browser.newContext();
+    const page = await context.newPage();
+    await page.goto(`${base}/?view=${edition}`);
+    await waitForReads(page, 1);
+    const times = await page.evaluate(async () => {
+      const run = window.ponderaRun;
+      window.ponderaTerm.input('6371000\r0,5519\rNO\r');
+      while (run.timeline.reads.length < 4) await new Promise((resolve) => setTimeout(resolve, 1));
+      return run.timeline;
+    });
+    if (i >= 0) {
+      firstPrompt.push(times.reads[0]);
+      report.push(times.reads[3] - times.lines[2]);
+    }
+    await context.close();
+  }
+  return { firstPrompt: median(firstPrompt), report: median(report), worstFirstPrompt: Math.max(...firstPrompt) };
+}
+
+function compressedSize(files) {
+  return files.reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, file)), { level: 9 }).length, 0);
+}
+
+const { server, base } = await serve();
+const args = process.getuid?.() === 0 ? ['--no-sandbox'] : [];
+const browser = await chromium.launch({ executablePath: findChromium(), args, headless: true });
+try {
+  const keys = fs.readFileSync(path.join(root, 'tests/terminal/reference_body.keys'), 'utf8').split('\n').filter((l) => l !== '');
+  for (const edition of ['pndr20', 'pndr12']) {
+    await checkEdition(browser, base, edition, keys);
+  }
+  await checkTranscripts(browser, base);
+  const premTime = await checkPonderaView(browser, base, 'builtin:prem', ['--model', 'prem'], 'pondera.png');
+  console.log(`pondera view: PREM computed and shown in ${premTime} ms`);
+  const tableTime = await checkPonderaView(browser, base, 'file:layered_earth.txt', [path.join(root, 'docs/layered_earth.txt')],
+    'pondera-table.png');
+  console.log(`pondera view: the layered Earth table computed and shown in ${tableTime} ms`);
+  const modelFile = path.join(root, 'share/pondera/prem.json');
+  await checkPonderaView(browser, base, `paste:${modelFile}`, [modelFile]);
+  const discontinuityFile = path.join(root, 'tests/pondera/nd_file_text/table');  // one the editions take
+  await checkPonderaView(browser, base, `paste:${discontinuityFile}`, [discontinuityFile]);
+  await checkFailures(browser, base);
+  const runs = 7;
+  const measured20 = await measure(browser, base, 'pndr20', runs);
+  const measured12 = await measure(browser, base, 'pndr12', runs);
+  budget(`page load to the first prompt, pndr20 (median of ${runs} cold loads; worst ${measured20.worstFirstPrompt.toFixed(1)} ms)`,
+    measured20.firstPrompt, 300, 'ms');
+  budget(`page load to the first prompt, pndr12 (median of ${runs} cold loads; worst ${measured12.worstFirstPrompt.toFixed(1)} ms)`,
+    measured12.firstPrompt, 300, 'ms');
+  budget(`edition 1.2's report (median of ${runs})`, measured12.report, 50, 'ms');
+  const programs = fs.readdirSync(pageDir).filter((file) => /^(pndr12|pndr20|pondera_core)\.(js|wasm)$/.test(file));
+  budget(`the program files compressed (${programs.join(', ')})`, compressedSize(programs) / 1024, 500, 'KB');
+} finally {
+  await browser.close();
+  server.kill();
+}
+console.log(`budgets: ${budgets.map((b) => `${b.name} ${b.value.toFixed(2)} ${b.unit}`).join('; ')}`);
+console.log(`${failures === 0 ? 'browser test passed' : `browser test: ${failures} checks failed`}`);
+process.exit(failures === 0 ? 0 : 1);

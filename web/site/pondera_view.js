@@ -1,0 +1,254 @@
+// The second view: pondera's exact values for a table beside what both editions compute from it,
+// with their errors, and the plots of g(r), P(r) and the density. The numbers come from the
+// library itself (pondera_core), as values.
+const PROFILE_POINTS = 200;
+const OUTSIDE_POINTS = 50;  // g(r) on to twice the radius, at R (1 + i/50)
+
+// Each exact quantity, and the edition's report value beside it (`edition`: its key and place in
+// the report, which an edition fills as far as it gets).
+const quantities = [
+  { key: 'radius', label: 'R', unit: 'm', edition: ['radius', 0] },
+  { key: 'volume', label: 'V', unit: 'm³', edition: ['volume', 1] },
+  { key: 'mass', label: 'M', unit: 'kg', edition: ['mass', 2] },
+  { key: 'meanDensity', label: 'mean density', unit: 'kg/m³', edition: null },
+  { key: 'surfaceGravity', label: 'g(R)', unit: 'm/s²', edition: ['surfaceAccel', 3] },
+  { key: 'potentialEnergy', label: 'E', unit: 'J', edition: ['potentialEnergy', 4] },
+  { key: 'centralPressure', label: 'P(0)', unit: 'Pa', edition: ['centralPressure', 5] },
+  { key: 'momentOfInertiaFactor', label: 'I/(M R²)', unit: '', edition: null },
+];
+
+// An edition's report value, if it got that far.
+function reported(run, edition) {
+  if (!run.report || edition === null) return undefined;
+  const [key, place] = edition;
+  return place <= run.reportedQuantities ? run.report[key] : undefined;
+}
+const series = { exact: '#1d2430', 12: '#c0392b', 20: '#2471a3' };
+
+let core = null;
+let section = null;
+
+function loadCore() {
+  core ??= new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = 'pondera_core.js';
+    script.onload = () => globalThis.createPonderaCore().then(resolve, reject);
+    script.onerror = () => reject(new Error('cannot load pondera_core.js'));
+    document.head.append(script);
+  });
+  return core;
+}
+
+function element(tag, attributes = {}, ...children) {
+  const node = document.createElement(tag);
+  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
+  node.append(...children);
+  return node;
+}
+
+// As pondera writes it: nothing beside an exact 0, else the signed per cent to three digits.
+function relativeError(value, exact) {
+  if (exact === 0 || !Number.isFinite(exact)) return '';
+  if (value === exact) return '+0%';
+  const percent = ((value - exact) / Math.abs(exact)) * 100;
+  return `${percent >= 0 ? '+' : ''}${Number(percent.toPrecision(3))}%`;
+}
+
+const shown = (value) => (Number.isNaN(value) ? 'undefined' : String(value));
+
+function valueCell(value, quantity, source) {
+  return element('td', { 'data-quantity': quantity, 'data-source': source, 'data-value': String(value) }, shown(value));
+}
+
+// Why an edition gives no value for a quantity: it refused the table, or its failure stopped it.
+function editionNote(edition) {
+  if (edition.unavailable) return `pndr${edition.edition}: ${edition.unavailable}`;
+  if (edition.failure) {
+    const { stage, queryRadius, message, code } = edition.failure;
+    const where = stage === 'query' ? `at the query of r = ${queryRadius}` : `computing ${stage}`;
+    return `pndr${edition.edition}: stops ${where} with the report "? Error: ${message}" (Error Code ${code})`;
+  }
+  return null;
+}
+
+function summaryTable(result) {
+  const head = element('tr', {}, ...['', 'exact', 'pndr12', 'error', 'pndr20', 'error', ''].map((t) => element('th', {}, t)));
+  const rows = quantities.map(({ key, label, unit, edition }) => {
+    const exact = result.exact[key];
+    const cells = [element('td', {}, label), valueCell(exact, key, 'exact')];
+    for (const run of result.editions) {
+      const value = reported(run, edition);
+      if (value === undefined) {
+        cells.push(element('td', {}, '-'), element('td', { class: 'error' }, ''));
+      } else {
+        cells.push(valueCell(value, key, String(run.edition)), element('td', { class: 'error' }, relativeError(value, exact)));
+      }
+    }
+    cells.push(element('td', {}, unit));
+    return element('tr', {}, ...cells);
+  });
+  return element('table', { id: 'pondera-summary' }, element('thead', {}, head), element('tbody', {}, ...rows));
+}
+
+// Ticks at 1, 2 or 5 times a power of ten.
+function ticks(low, high, count = 5) {
+  const span = high - low || Math.abs(high) || 1;
+  const raw = span / count;
+  const power = 10 ** Math.floor(Math.log10(raw));
+  const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= raw);
+  const first = Math.ceil(low / step) * step;
+  const values = [];
+  for (let v = first; v <= high + step * 1e-9; v += step) values.push(Number(v.toPrecision(12)));
+  return values;
+}
+
+const svgNS = 'http://www.w3.org/2000/svg';
+function svg(tag, attributes = {}, text) {
+  const node = document.createElementNS(svgNS, tag);
+  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
+  if (text !== undefined) node.textContent = text;
+  return node;
+}
+
+// A line plot: `lines` [{name, color, points: [[x, y]...], dots}], x in km.
+function plot(title, yLabel, lines) {
+  const width = 400, height = 250, left = 74, right = 12, top = 14, bottom = 40;
+  const all = lines.flatMap((line) => line.points).filter(([x, y]) => Number.isFinite(x) && Number.isFinite(y));
+  const xs = all.map(([x]) => x), ys = all.map(([, y]) => y);
+  const xMin = 0, xMax = Math.max(...xs), yMin = Math.min(0, ...ys), yMax = Math.max(...ys) * 1.05 || 1;
+  const sx = (x) => left + ((x - xMin) / (xMax - xMin || 1)) * (width - left - right);
+  const sy = (y) => top + (1 - (y - yMin) / (yMax - yMin || 1)) * (height - top - bottom);
+  const chart = svg('svg', { width, height, viewBox: `0 0 ${width} ${height}`, role: 'img', 'aria-label': title });
+  for (const x of ticks(xMin, xMax)) {
+    chart.append(svg('line', { x1: sx(x), x2: sx(x), y1: top, y2: height - bottom, stroke: '#e3e6eb' }));
+    chart.append(svg('text', { x: sx(x), y: height - bottom + 14, 'text-anchor': 'middle', 'font-size': 11 }, String(x)));
+  }
+  for (const y of ticks(yMin, yMax)) {
+    chart.append(svg('line', { x1: left, x2: width - right, y1: sy(y), y2: sy(y), stroke: '#e3e6eb' }));
+    chart.append(svg('text', { x: left - 4, y: sy(y) + 4, 'text-anchor': 'end', 'font-size': 11 },
+      Math.abs(y) >= 1e5 ? y.toExponential(1) : String(y)));
+  }
+  chart.append(svg('text', { x: (left + width) / 2, y: height - 6, 'text-anchor': 'middle', 'font-size': 12 }, 'r, km'));
+  chart.append(svg('text', { x: 12, y: top + (height - top - bottom) / 2, 'text-anchor': 'middle', 'font-size': 12,
+    transform: `rotate(-90 12 ${top + (height - top - bottom) / 2})` }, yLabel));
+  for (const line of lines) {
+    const points = line.points.filter(([x, y]) => Number.isFinite(x) && Number.isFinite(y));
+    if (line.dots) {
+      for (const [x, y] of points) {
+        chart.append(svg('circle', { cx: sx(x), cy: sy(y), r: 4, fill: line.color, 'data-value': String(y) }));
+      }
+    } else {
+      chart.append(svg('polyline', { points: points.map(([x, y]) => `${sx(x)},${sy(y)}`).join(' '), fill: 'none',
+        stroke: line.color, 'stroke-width': line.name === 'exact' ? 2 : 1.4 }));
+    }
+  }
+  const legend = element('div', { class: 'legend' },
+    ...lines.map((line) => element('span', { style: `color:${line.color}` }, `${line.dots ? '●' : '—'} ${line.name}`)));
+  return element('figure', {}, chart, element('figcaption', {}, title), legend);
+}
+
+function plots(result) {
+  const km = (r) => r / 1000;
+  const inside = result.points.filter((p) => p.radius <= result.exact.radius);
+  const gravityLines = [{ name: 'exact', color: series.exact, points: result.points.map((p) => [km(p.radius), p.gravity]) }];
+  const pressureLines = [{ name: 'exact', color: series.exact, points: inside.map((p) => [km(p.radius), p.pressure]) }];
+  for (const run of result.editions) {
+    if (run.accelerations?.length > 0) {
+      gravityLines.push({ name: `pndr${run.edition}`, color: series[run.edition],
+        points: run.accelerations.map((g, i) => [km(result.points[i].radius), g]) });
+    }
+    const centralPressure = reported(run, quantities.find((q) => q.key === 'centralPressure').edition);
+    if (centralPressure !== undefined) {
+      pressureLines.push({ name: `pndr${run.edition} P(0)`, color: series[run.edition], dots: true, points: [[0, centralPressure]] });
+    }
+  }
+  return element('div', { class: 'plots' },
+    plot('g(r): the acceleration of gravity', 'g, m/s²', gravityLines),
+    plot('P(r): the pressure', 'P, Pa', pressureLines),
+    plot('the density', 'ρ, kg/m³', [{ name: 'density', color: series.exact, points: inside.map((p) => [km(p.radius), p.density]) }]));
+}
+
+// The library's answer, or its failure (no memory for a huge input, say) as a message.
+function attempt(compute) {
+  try {
+    return compute();
+  } catch (error) {
+    return { error: `the input could not be computed: ${error}` };
+  }
+}
+
+function showResult(output, result, started) {
+  if (result.error) {
+    output.replaceChildren(element('p', { class: 'message', id: 'pondera-error' }, result.error));
+    output.dataset.ready = 'true';
+    return;
+  }
+  window.ponderaResult = result;  // for the browser test
+  const notes = result.editions.map(editionNote).filter(Boolean)
+    .map((note) => element('p', { class: 'message edition-note' }, note));
+  if (result.warning) notes.unshift(element('p', { class: 'message' }, result.warning));
+  output.replaceChildren(
+    element('p', { class: 'hint' }, `${result.name}: G = ${result.gravConstant} m³/(kg s²), as the editions use; ` +
+      `computed in ${(performance.now() - started).toFixed(0)} ms.`),
+    summaryTable(result), ...notes, plots(result));
+  output.dataset.ready = 'true';
+}
+
+async function computeText(form, output) {
+  output.dataset.ready = '';
+  const { evaluate } = await loadCore();
+  const started = performance.now();
+  const radius = form.querySelector('#pondera-radius').value.trim();
+  const text = form.querySelector('#pondera-table').value;
+  showResult(output, attempt(() => evaluate(text, radius, PROFILE_POINTS, OUTSIDE_POINTS)), started);
+}
+
+async function computeBuiltin(name, output) {
+  output.dataset.ready = '';
+  const { evaluateBuiltin } = await loadCore();
+  const started = performance.now();
+  showResult(output, attempt(() => evaluateBuiltin(name, PROFILE_POINTS, OUTSIDE_POINTS)), started);
+}
+
+export async function show(target) {
+  if (section) return;
+  section = target;
+  const picker = element('select', { id: 'pondera-example' }, element('option', { value: '' }, 'a model or an example…'),
+    element('option', { value: 'file:layered_earth.txt' }, 'the layered Earth table of the tests'));
+  const form = element('form', { id: 'pondera-form' },
+    element('p', { class: 'hint' }, 'Paste a table (lines "r D": radius in m, density in kg/m³; # starts a comment; ' +
+      'a radius written twice is a density jump) or a model file (JSON layers, a named-discontinuity file, CSV with ' +
+      'a header), open a file, or pick a model.'),
+    element('textarea', { id: 'pondera-table', spellcheck: 'false' }),
+    element('div', { class: 'controls' },
+      picker,
+      element('input', { type: 'file', id: 'pondera-file' }),
+      element('label', {}, 'R, m ', element('input', { id: 'pondera-radius', size: 12, placeholder: 'largest radius' })),
+      element('button', { type: 'submit' }, 'Compute')));
+  const output = element('div', { id: 'pondera-output' });
+  target.replaceChildren(form, output);
+  form.addEventListener('submit', (event) => { event.preventDefault(); computeText(form, output); });
+  picker.addEventListener('change', async () => {
+    const [kind, name] = picker.value.split(':');
+    if (kind === 'builtin') {
+      form.querySelector('#pondera-table').value = '';
+      form.querySelector('#pondera-radius').value = '';
+      computeBuiltin(name, output);
+    } else if (kind === 'file') {
+      form.querySelector('#pondera-table').value = await (await fetch(name)).text();
+      computeText(form, output);
+    }
+  });
+  form.querySelector('#pondera-file').addEventListener('change', async (event) => {
+    const [file] = event.target.files;
+    if (file) {
+      form.querySelector('#pondera-table').value = await file.text();
+      computeText(form, output);
+    }
+  });
+  const { builtinModels } = await loadCore();
+  for (const model of builtinModels()) {
+    picker.append(element('option', { value: `builtin:${model.name}` }, `${model.name.toUpperCase()}: ${model.description}`));
+  }
+  picker.dataset.ready = 'true';
+}
