@@ -40,7 +40,7 @@ struct ModelOptions {
 struct Options {
     std::string table = "-";
     std::optional<double> radius;
-    double gravConstant = kEditionsGravConstant;
+    double gravConstant = pondera::kEditionGravConstant;
     bool codata = false;
     std::vector<double> at;
     std::optional<long> profile;
@@ -50,7 +50,7 @@ struct Options {
     ModelOptions model;
 };
 
-// ---- The command line ----------------------------------------------------------------------
+// The command line
 
 // A number as the editions read it, or why not; `positive` asks for one above 0.
 std::string numberProblem(const std::string& text, bool positive) {
@@ -229,7 +229,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
     return options;
 }
 
-// ---- The computation -----------------------------------------------------------------------
+// The computation
 
 int failInput(const std::string& source, std::size_t line, std::string_view message) {
     if (line == 0) {
@@ -296,7 +296,7 @@ std::vector<std::optional<double>> editionBlock(EditionRun& run, double radius, 
         return gravity;
     }
     const EditionResult answer = runEdition(run.result.edition, radius, typed, block);
-    std::copy(answer.gravity.begin(), answer.gravity.end(), gravity.begin());
+    std::copy(answer.accelerations.begin(), answer.accelerations.end(), gravity.begin());
     if (answer.failure) {
         run.result.failure = answer.failure;
         run.running = false;

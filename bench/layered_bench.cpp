@@ -24,7 +24,7 @@ std::vector<TableEntry> smoothTable(int rows) {
 void BM_LayeredSummary100k(benchmark::State& state) {
     const std::vector<TableEntry> table = smoothTable(100000);
     for (auto _ : state) {
-        const LayeredBody body(table, 6.371e6, pondera::layered::kEditionsGravConstant);
+        const LayeredBody body(table, 6.371e6, pondera::kEditionGravConstant);
         benchmark::DoNotOptimize(body.summary());
     }
 }
@@ -34,7 +34,7 @@ void BM_ReferenceEarthProfile1000(benchmark::State& state) {
     using namespace pondera::layered;
     const Model model = std::get<Model>(parseJsonModel(builtinModels()[0].json));
     for (auto _ : state) {
-        const LayeredBody body = bodyOf(model, kEditionsGravConstant);
+        const LayeredBody body = bodyOf(model, kEditionGravConstant);
         benchmark::DoNotOptimize(body.summary());
         for (int i = 0; i <= 1000; ++i) {
             benchmark::DoNotOptimize(body.at(model.radius * i / 1000.0));

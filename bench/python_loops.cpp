@@ -70,13 +70,13 @@ int main(int argc, char** argv) {
     const auto rows = static_cast<std::size_t>(std::atol(argv[4]));
     const int repeats = std::atoi(argv[5]);
 
-    const LayeredBody body = pondera::layered::bodyOf(*model, pondera::layered::kEditionsGravConstant);
+    const LayeredBody body = pondera::layered::bodyOf(*model, pondera::kEditionGravConstant);
     const std::vector<double> radii = radiiOf(model->radius, n);
     std::vector<double> out(n);
     double sink = 0.0;
     const double gravity = bestOf(repeats, [&] {
         for (std::size_t i = 0; i < n; ++i) {
-            out[i] = body.at(radii[i]).gravity;
+            out[i] = body.at(radii[i]).acceleration;
         }
         sink += out[n / 2];
     });
@@ -92,7 +92,7 @@ int main(int argc, char** argv) {
     }
     const double built = bestOf(repeats, [&] {
         for (const auto& entries : tables) {
-            const LayeredBody small(entries, entries.back().radius, pondera::layered::kEditionsGravConstant);
+            const LayeredBody small(entries, entries.back().radius, pondera::kEditionGravConstant);
             sink += small.summary().mass;
         }
     });

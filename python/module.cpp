@@ -479,8 +479,8 @@ public:
     // pondera's JSON keys in its order; the key strings made once.
     py::dict summaryDict() const {
         const auto& keys = handles.summaryKeys;
-        const double values[] = {summary_.radius,           summary_.volume,          summary_.mass,
-                                 summary_.surfaceGravity,   summary_.potentialEnergy, summary_.centralPressure,
+        const double values[] = {summary_.radius,       summary_.volume,          summary_.mass,
+                                 summary_.surfaceAccel, summary_.potentialEnergy, summary_.centralPressure,
                                  summary_.momentOfInertiaFactor, summary_.meanDensity};
         py::dict d;
         for (std::size_t i = 0; i < std::size(values); ++i) {
@@ -542,7 +542,7 @@ public:
     }
 
     int edition() const { return edition_; }
-    double gravConstant() const { return gravConstant_.value_or(layered::kEditionsGravConstant); }
+    double gravConstant() const { return gravConstant_.value_or(pondera::kEditionGravConstant); }
     py::object value(std::size_t index) const { return optionalValue(report_, index); }
     py::object meanDensity() const {
         return report_.size() > 2 ? py::object(py::float_(report_[2] / report_[1])) : py::object(py::none());
@@ -595,7 +595,7 @@ private:
     // The quantities proportional to G, from `first` on, for a G other than the editions' own.
     std::vector<double> scaled(std::vector<double> values, std::size_t first) const {
         if (gravConstant_) {
-            const double factor = *gravConstant_ / layered::kEditionsGravConstant;
+            const double factor = *gravConstant_ / pondera::kEditionGravConstant;
             for (std::size_t i = first; i < values.size(); ++i) {
                 values[i] *= factor;
             }
@@ -643,14 +643,14 @@ two editions of the console calculators (1.2 and 2.0) compute for the same table
 SI units throughout: metres, kg/m^3, kg, m/s^2, J, Pa.)";
 
     makeHandles();
-    m.attr("G") = layered::kEditionsGravConstant;
+    m.attr("G") = pondera::kEditionGravConstant;
     m.attr("CODATA_G") = layered::kCodataGravConstant;
     py::dict models;
     for (const layered::BuiltinModel& builtin : layered::builtinModels()) {
         models[py::str(std::string(builtin.name))] = std::string(builtin.description);
     }
     m.attr("MODELS") = models;
-    const py::object defaultG = py::float_(layered::kEditionsGravConstant);
+    const py::object defaultG = py::float_(pondera::kEditionGravConstant);
 
     py::class_<Failure>(m, "Failure", R"(Why an edition stopped: the failure report the program prints.
 
@@ -721,7 +721,7 @@ ValueError for tops that do not rise, a coefficient not finite, or a density bel
         .def_property_readonly("volume", [](const Body& b) { return b.summary().volume; }, "Volume, m^3")
         .def_property_readonly("mass", [](const Body& b) { return b.summary().mass; }, "Mass, kg")
         .def_property_readonly("mean_density", &Body::meanDensity, "Mass over volume, kg/m^3")
-        .def_property_readonly("surface_gravity", [](const Body& b) { return b.summary().surfaceGravity; },
+        .def_property_readonly("surface_gravity", [](const Body& b) { return b.summary().surfaceAccel; },
                                "g(R), m/s^2")
         .def_property_readonly("potential_energy", [](const Body& b) { return b.summary().potentialEnergy; },
                                "Gravitational potential energy, J (negative)")
@@ -735,7 +735,7 @@ ValueError for tops that do not rise, a coefficient not finite, or a density bel
              "Density at radius r (m), kg/m^3; 0 outside the body. A float or an array of any shape.")
         .def("enclosed_mass", &Body::at<&RadialPoint::enclosedMass>, py::arg("r"),
              "Mass within radius r (m), kg. A float or an array of any shape.")
-        .def("gravity", &Body::at<&RadialPoint::gravity>, py::arg("r"),
+        .def("gravity", &Body::at<&RadialPoint::acceleration>, py::arg("r"),
              "Gravitational acceleration g(r) at radius r (m), m/s^2. A float or an array of any shape.")
         .def("pressure", &Body::at<&RadialPoint::pressure>, py::arg("r"),
              "Pressure P(r) at radius r (m), Pa; 0 outside the body. A float or an array of any shape.")

@@ -49,7 +49,7 @@ val summaryOf(const Summary& summary) {
     object.set("volume", summary.volume);
     object.set("mass", summary.mass);
     object.set("meanDensity", summary.meanDensity);
-    object.set("surfaceGravity", summary.surfaceGravity);
+    object.set("surfaceAccel", summary.surfaceAccel);
     object.set("potentialEnergy", summary.potentialEnergy);
     object.set("centralPressure", summary.centralPressure);
     object.set("momentOfInertiaFactor", summary.momentOfInertiaFactor);
@@ -61,7 +61,7 @@ val pointOf(const RadialPoint& point) {
     object.set("radius", point.radius);
     object.set("density", point.density);
     object.set("enclosedMass", point.enclosedMass);
-    object.set("gravity", point.gravity);
+    object.set("gravity", point.acceleration);
     object.set("pressure", point.pressure);
     return object;
 }

@@ -35,7 +35,7 @@ EditionResult runEdition(int edition, double radius, std::span<const TableEntry>
         return result;
     }
     result.summary = summaryOf(run);
-    result.gravity = run.accelerations;
+    result.accelerations = run.accelerations;
     if (run.failure) {
         const pondera::EditionFailure& failure = *run.failure;
         result.failure = layered::EditionFailure{std::string(failure.message()), failure.code(),

@@ -25,7 +25,7 @@ struct EditionResult {
     // central pressure), as far as the edition got.
     std::vector<double> summary;
     // A(r) at each point asked for, as far as the edition got.
-    std::vector<double> gravity;
+    std::vector<double> accelerations;
     std::optional<EditionFailure> failure;  // the report that stopped it
 };
 

@@ -8,9 +8,10 @@
 #include <span>
 #include <vector>
 
+#include "model/body_model.hpp"
+
 namespace pondera::layered {
 
-inline constexpr double kEditionsGravConstant = 6.6372e-11;
 inline constexpr double kCodataGravConstant = 6.67430e-11;
 
 // One table row: density in kg/m^3 at radius r in m.
@@ -34,7 +35,7 @@ struct RadialPoint {
     double radius;
     double density;
     double enclosedMass;
-    double gravity;
+    double acceleration;
     double pressure;
 };
 
@@ -43,7 +44,7 @@ struct Summary {
     double volume;
     double mass;
     double meanDensity;
-    double surfaceGravity;
+    double surfaceAccel;
     double potentialEnergy;
     double centralPressure;
     double momentOfInertiaFactor;  // I / (M R^2); not a number for a body without mass

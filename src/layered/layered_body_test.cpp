@@ -8,7 +8,10 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -208,7 +211,7 @@ void expectSummary(const Summary& s, const Oracle& oracle) {
     expectClose(s.volume, volume.toDouble(), "V");
     expectClose(s.mass, oracle.mass.toDouble(), "M");
     expectClose(s.meanDensity, (oracle.mass / volume).toDouble(), "mean density");
-    expectClose(s.surfaceGravity, (oracle.g * oracle.mass / pow(r, 2)).toDouble(), "g(R)");
+    expectClose(s.surfaceAccel, (oracle.g * oracle.mass / pow(r, 2)).toDouble(), "g(R)");
     expectClose(s.potentialEnergy, oracle.energy.toDouble(), "E");
     expectClose(s.centralPressure, oracle.pressure.toDouble(), "P(0)");
     expectClose(s.momentOfInertiaFactor, (oracle.inertia / (oracle.mass * pow(r, 2))).toDouble(), "I/MR^2");
@@ -225,7 +228,7 @@ void expectPoints(const LayeredBody& body, const Oracle& oracle, const std::vect
         expectClose(p.density, q.density, "density");
         expectClose(p.enclosedMass, q.enclosedMass, "m(r)");
         if (r > 0.0) {
-            expectClose(p.gravity, q.gravity, "g(r)");
+            expectClose(p.acceleration, q.acceleration, "g(r)");
         }
         expectClose(p.pressure, q.pressure, "P(r)");
     }
@@ -234,7 +237,7 @@ void expectPoints(const LayeredBody& body, const Oracle& oracle, const std::vect
 const std::vector<double> kFractions = {0.0, 1e-9, 0.01, 0.1, 0.19, 0.3, 0.5, 0.546, 0.7, 0.9, 0.95, 0.999, 0.9999999};
 
 void expectMatchesOracle(const std::vector<TableEntry>& entries, double radius) {
-    const double gravConstant = kEditionsGravConstant;
+    const double gravConstant = kEditionGravConstant;
     const LayeredBody body(entries, radius, gravConstant);
     const Oracle oracle(entries, radius, gravConstant);
     expectSummary(body.summary(), oracle);
@@ -242,7 +245,7 @@ void expectMatchesOracle(const std::vector<TableEntry>& entries, double radius) 
 }
 
 void expectModelMatchesOracle(const std::vector<PolynomialLayer>& layers, double scale) {
-    const double gravConstant = kEditionsGravConstant;
+    const double gravConstant = kEditionGravConstant;
     const LayeredBody body(layers, scale, gravConstant);
     const Oracle oracle(layers, scale, gravConstant);
     expectSummary(body.summary(), oracle);
@@ -253,14 +256,14 @@ constexpr double kEarthRadius = 6.371e6;
 
 TEST(LayeredBody, ConstantDensityHasTheTextbookValues) {
     const double rho = 5519.0;
-    const double g = kEditionsGravConstant;
+    const double g = kEditionGravConstant;
     const double pi = std::numbers::pi;
     const double r = kEarthRadius;
     const Summary s = LayeredBody(std::vector<TableEntry>{{0.0, rho}}, r, g).summary();
     const double mass = 4.0 / 3.0 * pi * r * r * r * rho;
     expectClose(s.volume, 4.0 / 3.0 * pi * r * r * r, "V");
     expectClose(s.mass, mass, "M");
-    expectClose(s.surfaceGravity, g * mass / (r * r), "g(R)");
+    expectClose(s.surfaceAccel, g * mass / (r * r), "g(R)");
     expectClose(s.potentialEnergy, -0.6 * g * mass * mass / r, "E");
     expectClose(s.centralPressure, 2.0 / 3.0 * pi * g * rho * rho * r * r, "P(0)");
     expectClose(s.momentOfInertiaFactor, 0.4, "I/MR^2");
@@ -272,10 +275,25 @@ TEST(LayeredBody, LinearDensityHasTheTextbookValues) {
     const double pi = std::numbers::pi;
     const double r = kEarthRadius;
     const std::vector<TableEntry> table = {{0.0, rho}, {r, 0.0}};
-    const Summary s = LayeredBody(table, r, kEditionsGravConstant).summary();
+    const Summary s = LayeredBody(table, r, kEditionGravConstant).summary();
     expectClose(s.mass, pi * rho * r * r * r / 3.0, "M");
     expectClose(s.momentOfInertiaFactor, 4.0 / 15.0, "I/MR^2");
     expectMatchesOracle(table, r);
+}
+
+// docs/layered_earth.txt: lines "r D" and comments.
+std::vector<TableEntry> layeredEarth() {
+    std::ifstream file(PONDERA_LAYERED_EARTH);
+    std::vector<TableEntry> entries;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        TableEntry entry{};
+        if (!line.starts_with('#') && fields >> entry.radius >> entry.density) {
+            entries.push_back(entry);
+        }
+    }
+    EXPECT_EQ(entries.size(), 20U);
+    return entries;
 }
 
 TEST(LayeredBody, AgreesWithTheOracleOnLayeredBodies) {
@@ -288,12 +306,7 @@ TEST(LayeredBody, AgreesWithTheOracleOnLayeredBodies) {
         {"first radius above the centre, last below the surface", {{1e5, 8000}, {5e6, 3000}}, kEarthRadius},
         {"a thin layer far out", {{0, 5000}, {6.370999e6, 5000}, {6.370999e6, 1000}, {6.371e6, 900}}, kEarthRadius},
         {"a tiny first radius", {{1e-3, 7000}, {1e-3, 3000}, {6.371e6, 2000}}, kEarthRadius},
-        {"the layered Earth",
-         {{0, 13088.5},      {1221.5e3, 12763.6}, {1221.5e3, 12166.3}, {2400e3, 11293.0},  {3480e3, 9903.4},
-          {3480e3, 5566.5},  {4600e3, 5003.0},    {5701e3, 4380.7},    {5701e3, 3992.1},   {5971e3, 3723.7},
-          {5971e3, 3543.3},  {6151e3, 3435.8},    {6151e3, 3359.5},    {6346.6e3, 3380.7}, {6346.6e3, 2900.0},
-          {6356e3, 2900.0},  {6356e3, 2600.0},    {6368e3, 2600.0},    {6368e3, 1020.0},   {6371e3, 1020.0}},
-         kEarthRadius},
+        {"the layered Earth", layeredEarth(), kEarthRadius},
         {"a small body", {{0, 3}, {0.5, 2}, {1, 1}}, 1.0},
     };
     for (const auto& c : cases) {
@@ -314,10 +327,10 @@ TEST(LayeredBody, ManyRowsStayExact) {
 
 TEST(LayeredBody, PointsInsideAndOutside) {
     const std::vector<TableEntry> table = {{0, 10000}, {2e6, 8000}, {2e6, 3000}, {5e6, 2000}};
-    const LayeredBody body(table, 5e6, kEditionsGravConstant);
+    const LayeredBody body(table, 5e6, kEditionGravConstant);
     const Summary s = body.summary();
     const RadialPoint centre = body.at(0.0);
-    EXPECT_EQ(centre.gravity, 0.0);
+    EXPECT_EQ(centre.acceleration, 0.0);
     EXPECT_EQ(centre.enclosedMass, 0.0);
     EXPECT_EQ(centre.density, 10000.0);
     expectClose(centre.pressure, s.centralPressure, "P at the centre");
@@ -325,13 +338,13 @@ TEST(LayeredBody, PointsInsideAndOutside) {
     EXPECT_EQ(body.at(2e6).density, 8000.0);
     const RadialPoint surface = body.at(5e6);
     EXPECT_EQ(surface.pressure, 0.0);
-    expectClose(surface.gravity, s.surfaceGravity, "g at the surface");
+    expectClose(surface.acceleration, s.surfaceAccel, "g at the surface");
     const RadialPoint outside = body.at(1e7);
     EXPECT_EQ(outside.density, 0.0);
     EXPECT_EQ(outside.pressure, 0.0);
-    expectClose(outside.gravity, s.surfaceGravity / 4.0, "g at 2R");
+    expectClose(outside.acceleration, s.surfaceAccel / 4.0, "g at 2R");
     // Inside: m and P against the oracle of the body cut at that radius.
-    const Oracle inner({{0, 10000}, {2e6, 8000}}, 2e6, kEditionsGravConstant);
+    const Oracle inner({{0, 10000}, {2e6, 8000}}, 2e6, kEditionGravConstant);
     expectClose(body.at(2e6).enclosedMass, inner.mass.toDouble(), "m at the jump");
 }
 
@@ -389,16 +402,16 @@ TEST(LayeredBody, EveryQuantityWhereverItIsADouble) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         expectMatchesOracle(c.table, c.radius);
-        EXPECT_TRUE(std::isfinite(LayeredBody(c.table, c.radius, kEditionsGravConstant).summary().centralPressure));
+        EXPECT_TRUE(std::isfinite(LayeredBody(c.table, c.radius, kEditionGravConstant).summary().centralPressure));
     }
-    const Summary tiny = LayeredBody(std::vector<TableEntry>{{0, 1}}, 1e-80, kEditionsGravConstant).summary();
+    const Summary tiny = LayeredBody(std::vector<TableEntry>{{0, 1}}, 1e-80, kEditionGravConstant).summary();
     EXPECT_NEAR(tiny.momentOfInertiaFactor, 0.4, 1e-15);
 }
 
 TEST(LayeredBody, SteepLayerKeepsItsDensityNearTheTop) {
     const std::vector<TableEntry> table = {{0, 5}, {10, 5}, {10, 1e16}, {20, 1}};
-    const LayeredBody body(table, 20.0, kEditionsGravConstant);
-    const Oracle oracle(table, 20.0, kEditionsGravConstant);
+    const LayeredBody body(table, 20.0, kEditionGravConstant);
+    const Oracle oracle(table, 20.0, kEditionGravConstant);
     expectPoints(body, oracle, {0.99999, 0.9999999999, 1.0 - 1e-15});
 }
 
@@ -416,7 +429,7 @@ TEST(LayeredBody, DensityAtARepeatedFirstOrLastRadiusIsTheEditionsProfiles) {
         {{{0, 1}, {1, 2}, {1, 3}, {2, 3}}, 2.0, 1.0, 2.0},  // inside: the first, the inner side
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(LayeredBody(c.table, c.radius, kEditionsGravConstant).at(c.at).density, c.density) << c.at;
+        EXPECT_EQ(LayeredBody(c.table, c.radius, kEditionGravConstant).at(c.at).density, c.density) << c.at;
     }
 }
 

@@ -131,7 +131,7 @@ std::variant<double, TableError> numberAt(std::string_view field, std::size_t li
     return number;
 }
 
-// ---- Named-discontinuity files ------------------------------------------------------------
+// Named-discontinuity files
 
 std::variant<Model, TableError> readDiscontinuities(LineReader& in) {
     std::vector<TableEntry> rows;  // (depth, density) until the radius is known
@@ -190,7 +190,7 @@ std::variant<Model, TableError> readDiscontinuities(LineReader& in) {
     return model;
 }
 
-// ---- CSV with a header row ----------------------------------------------------------------
+// CSV with a header row
 
 // A column's name in lower-case letters and digits only: "Density (g/cm3)" is "densitygcm3".
 std::string letters(std::string_view name) {
@@ -303,7 +303,7 @@ std::variant<Model, TableError> readCsv(LineReader& in) {
     return model;
 }
 
-// ---- JSON models ---------------------------------------------------------------------------
+// JSON models
 
 // Deeper nesting than a model has is refused before parsing.
 bool nestsTooDeep(std::string_view text) {

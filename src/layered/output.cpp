@@ -47,12 +47,13 @@ constexpr std::array<Quantity, 5> kPointColumns = {{
 
 using Values = std::array<std::optional<double>, kQuantities.size()>;
 
+// An edition computes no mean density: M / V of its own values.
 double meanDensity(double mass, double volume) { return mass / volume; }
 
 Values exactValues(const Summary& s) {
-    return {s.radius,          s.volume,          s.mass,
-            s.surfaceGravity,  s.potentialEnergy, s.centralPressure,
-            s.momentOfInertiaFactor, meanDensity(s.mass, s.volume)};
+    return {s.radius,       s.volume,          s.mass,
+            s.surfaceAccel, s.potentialEnergy, s.centralPressure,
+            s.momentOfInertiaFactor, s.meanDensity};
 }
 
 // An edition's values as far as it computed them; it has no moment of inertia.
@@ -68,7 +69,7 @@ Values editionValues(const EditionResult& edition) {
 }
 
 std::array<double, kPointColumns.size()> pointValues(const RadialPoint& p) {
-    return {p.radius, p.density, p.enclosedMass, p.gravity, p.pressure};
+    return {p.radius, p.density, p.enclosedMass, p.acceleration, p.pressure};
 }
 
 std::optional<double> relativeError(std::optional<double> value, std::optional<double> exact) {
@@ -201,7 +202,7 @@ void jsonEdition(Output& out, const EditionResult& edition) {
             object.number(kQuantities[q].key, values[q]);
         }
     }
-    object.number("gravitational_constant", kEditionsGravConstant);
+    object.number("gravitational_constant", kEditionGravConstant);
     if (edition.unavailable) {
         object.text("unavailable", *edition.unavailable);
     }
@@ -258,7 +259,7 @@ void ReportWriter::textSummary() {
         endLine(out_, line + "  " + (earth ? quantity.earthUnit : quantity.unit));
     }
     endLine(out_, fmt::format("G = {} m^3/(kg s^2){}", start_.gravConstant,
-                              start_.editions.empty() ? "" : fmt::format("; the editions use {}", kEditionsGravConstant)));
+                              start_.editions.empty() ? "" : fmt::format("; the editions use {}", kEditionGravConstant)));
     for (const EditionResult& edition : start_.editions) {
         if (const std::string note = editionNote(edition); !note.empty()) {
             endLine(out_, fmt::format("{}: {}", editionName(edition), note));
@@ -308,7 +309,7 @@ void ReportWriter::csvSummary() {
             }
         }
         names += fmt::format(",{}_gravitational_constant_m3_kg_s2,{}_note", editionKey(edition), editionKey(edition));
-        row += fmt::format(",{},{}", number(kEditionsGravConstant), csvField(editionNote(edition)));
+        row += fmt::format(",{},{}", number(kEditionGravConstant), csvField(editionNote(edition)));
     }
     out_.write(names + "\n" + row + "\n");
 }
@@ -357,7 +358,7 @@ void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional
             out_.write(",");
             putNumber(out_, g);
             out_.write(",");
-            putNumber(out_, relativeError(g, exact.gravity));
+            putNumber(out_, relativeError(g, exact.acceleration));
         }
         out_.write("\n");
         break;

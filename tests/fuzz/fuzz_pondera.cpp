@@ -37,7 +37,7 @@ void fuzzModel(std::string_view text, InputFormat format) {
         return;
     }
     const Model& model = std::get<Model>(read);
-    const LayeredBody body = bodyOf(model, kEditionsGravConstant);
+    const LayeredBody body = bodyOf(model, kEditionGravConstant);
     const Summary summary = body.summary();
     for (double r : {0.0, model.radius * 0.5, model.radius, model.radius * 2.0}) {
         body.at(r);
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TableEntry& row : ordered.rows) {
         densest = std::fmax(densest, row.density);
     }
-    const LayeredBody body(ordered.rows, radius, kEditionsGravConstant);
+    const LayeredBody body(ordered.rows, radius, kEditionGravConstant);
     const Summary summary = body.summary();
     const std::vector<double> points = {0.0, radius * 0.5, radius, radius * 2.0};
     for (double r : points) {

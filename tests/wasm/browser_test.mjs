@@ -182,7 +182,7 @@ function ponderaJson(input, profilePoints) {
   return JSON.parse(execFileSync(command[0], [...command.slice(1), ...args]).toString());
 }
 
-const jsonKeys = { radius: 'radius', volume: 'volume', mass: 'mass', meanDensity: 'mean_density', surfaceGravity: 'surface_gravity',
+const jsonKeys = { radius: 'radius', volume: 'volume', mass: 'mass', meanDensity: 'mean_density', surfaceAccel: 'surface_gravity',
   potentialEnergy: 'potential_energy', centralPressure: 'central_pressure', momentOfInertiaFactor: 'moment_of_inertia_factor' };
 
 // Picks an example in the pondera view; every value shown must be pondera's, to the last bit.

@@ -11,7 +11,7 @@ const quantities = [
   { key: 'volume', label: 'V', unit: 'm³', edition: ['volume', 1] },
   { key: 'mass', label: 'M', unit: 'kg', edition: ['mass', 2] },
   { key: 'meanDensity', label: 'mean density', unit: 'kg/m³', edition: null },
-  { key: 'surfaceGravity', label: 'g(R)', unit: 'm/s²', edition: ['surfaceAccel', 3] },
+  { key: 'surfaceAccel', label: 'g(R)', unit: 'm/s²', edition: ['surfaceAccel', 3] },
   { key: 'potentialEnergy', label: 'E', unit: 'J', edition: ['potentialEnergy', 4] },
   { key: 'centralPressure', label: 'P(0)', unit: 'Pa', edition: ['centralPressure', 5] },
   { key: 'momentOfInertiaFactor', label: 'I/(M R²)', unit: '', edition: null },
