@@ -279,7 +279,7 @@ struct EditionInput {
     std::optional<std::string> unavailable;
 };
 
-EditionRun editionSummary(int edition, double radius, const EditionInput& input) {
+EditionRun editionSummary(pondera::Edition edition, double radius, const EditionInput& input) {
     if (input.unavailable) {
         return {{edition, *input.unavailable, {}, {}, std::nullopt}, false};
     }
@@ -319,7 +319,7 @@ int report(const Options& options, Output& out, const std::string& source, const
     }
     std::vector<EditionRun> editions;
     if (options.compare) {
-        for (int edition : {12, 20}) {
+        for (const pondera::Edition edition : {pondera::Edition::v12, pondera::Edition::v20}) {
             editions.push_back(editionSummary(edition, bodyRadius, editionInput));
             start.editions.push_back(editions.back().result);
         }

@@ -62,7 +62,8 @@ def test_a_model_built_in_is_that_of_pondera(pondera_program, name, constant, G)
 def test_a_refused_table_has_the_message_of_pondera(pondera_program, table):
     done = subprocess.run([pondera_program, str(table)], capture_output=True, check=False)
     assert done.returncode == 1
-    message = done.stderr.decode().removeprefix("pondera: ").rstrip("\n")
+    # The module names its own parameter where the command line names its option.
+    message = done.stderr.decode().removeprefix("pondera: ").rstrip("\n").replace("with -R", "with radius=")
     with pytest.raises(ValueError) as error:
         pondera.Body.from_file(table)
     assert str(error.value) == message

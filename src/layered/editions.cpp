@@ -19,7 +19,7 @@ std::vector<double> summaryOf(const EditionRun& run) {
 
 }  // namespace
 
-EditionResult runEdition(int edition, double radius, std::span<const TableEntry> rows, std::span<const double> points) {
+EditionResult runEdition(Edition edition, double radius, std::span<const TableEntry> rows, std::span<const double> points) {
     EditionResult result{edition, std::nullopt, {}, {}, std::nullopt};
     if (rows.size() > static_cast<std::size_t>(kTableSize)) {
         result.unavailable = fmt::format("the table has {} rows; it takes at most {}", rows.size(), kTableSize);
@@ -29,7 +29,7 @@ EditionResult runEdition(int edition, double radius, std::span<const TableEntry>
     for (const TableEntry& row : rows) {
         entries.push_back({row.radius, row.density});
     }
-    const EditionRun run = pondera::runEdition(edition == 12 ? Edition::v12 : Edition::v20, radius, entries, points);
+    const EditionRun run = pondera::runEdition(edition, radius, entries, points);
     if (run.refusal == Refusal::entry) {
         result.unavailable = fmt::format("row {}: it answers bad parameter", run.refusedEntry + 1);
         return result;

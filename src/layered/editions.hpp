@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/report.hpp"
 #include "layered/layered_body.hpp"
 
 namespace pondera::layered {
@@ -19,7 +20,7 @@ struct EditionFailure {
 };
 
 struct EditionResult {
-    int edition;                             // 12 or 20
+    Edition edition;
     std::optional<std::string> unavailable;  // why the edition cannot take this table
     // The report's values in its order (radius, volume, mass, surface gravity, potential energy,
     // central pressure), as far as the edition got.
@@ -30,6 +31,6 @@ struct EditionResult {
 };
 
 // R and the rows as the edition reads them, in the order it is to be given them.
-EditionResult runEdition(int edition, double radius, std::span<const TableEntry> rows, std::span<const double> points);
+EditionResult runEdition(Edition edition, double radius, std::span<const TableEntry> rows, std::span<const double> points);
 
 }  // namespace pondera::layered

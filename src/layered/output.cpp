@@ -94,8 +94,8 @@ void putNumber(Output& out, std::optional<double> value) {
     }
 }
 
-std::string editionName(const EditionResult& edition) { return edition.edition == 12 ? "pndr12" : "pndr20"; }
-std::string editionKey(const EditionResult& edition) { return edition.edition == 12 ? "edition_12" : "edition_20"; }
+std::string editionName(const EditionResult& edition) { return edition.edition == Edition::v12 ? "pndr12" : "pndr20"; }
+std::string editionKey(const EditionResult& edition) { return edition.edition == Edition::v12 ? "edition_12" : "edition_20"; }
 
 bool stoppedAtQuery(const EditionResult& edition) { return edition.failure && edition.failure->stage == "query"; }
 

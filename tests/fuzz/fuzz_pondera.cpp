@@ -37,7 +37,7 @@ void fuzzModel(std::string_view text, InputFormat format) {
         return;
     }
     const Model& model = std::get<Model>(read);
-    const LayeredBody body = bodyOf(model, kEditionGravConstant);
+    const LayeredBody body = bodyOf(model, pondera::kEditionGravConstant);
     const Summary summary = body.summary();
     for (double r : {0.0, model.radius * 0.5, model.radius, model.radius * 2.0}) {
         body.at(r);
@@ -51,7 +51,7 @@ void fuzzModel(std::string_view text, InputFormat format) {
     }
     const auto table = editionTable(model, 20);
     if (const auto* rows = std::get_if<std::vector<TableEntry>>(&table)) {
-        runEdition(20, model.radius, *rows, std::vector<double>{model.radius * 0.5});
+        runEdition(pondera::Edition::v20, model.radius, *rows, std::vector<double>{model.radius * 0.5});
     }
 }
 
@@ -87,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const TableEntry& row : ordered.rows) {
         densest = std::fmax(densest, row.density);
     }
-    const LayeredBody body(ordered.rows, radius, kEditionGravConstant);
+    const LayeredBody body(ordered.rows, radius, pondera::kEditionGravConstant);
     const Summary summary = body.summary();
     const std::vector<double> points = {0.0, radius * 0.5, radius, radius * 2.0};
     for (double r : points) {
@@ -95,8 +95,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     expectInRangeComputed(summary, radius, densest);
     if (!typed.empty()) {
-        runEdition(12, radius, typed, points);
-        runEdition(20, radius, typed, points);
+        runEdition(pondera::Edition::v12, radius, typed, points);
+        runEdition(pondera::Edition::v20, radius, typed, points);
     }
     return 0;
 }
