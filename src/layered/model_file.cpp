@@ -76,18 +76,12 @@ std::optional<TableError> forEachLine(LineReader& in, bool comments,
                                       const std::function<std::optional<TableError>(std::string_view, std::size_t)>& take) {
     std::string_view line;
     for (std::size_t number = 1;; ++number) {
-        const LineReader::Next next = in.next(line);
-        if (next == LineReader::Next::end) {
+        const std::variant<bool, TableError> next = nextLine(in, number, line);
+        if (const auto* error = std::get_if<TableError>(&next)) {
+            return *error;
+        }
+        if (!std::get<bool>(next)) {
             return std::nullopt;
-        }
-        if (next == LineReader::Next::failed) {
-            return TableError{0, fmt::format("read error: {}", systemReason(in.error()))};
-        }
-        if (next == LineReader::Next::tooLong) {
-            return TableError{number, fmt::format("line longer than {} bytes", kLineLimit)};
-        }
-        if (number == 1 && line.starts_with(kByteOrderMark)) {
-            line.remove_prefix(kByteOrderMark.size());
         }
         line = comments ? withoutComment(line) : trimmed(line);
         if (!line.empty()) {
@@ -117,6 +111,25 @@ std::variant<std::vector<TableEntry>, TableError> outwards(std::vector<TableEntr
         std::reverse(rows.begin(), rows.end());
     }
     return rows;
+}
+
+// The rows as a model, from the centre outward; rows that hold depths below a surface at radius
+// `surface` are turned into radii first. The radius is the surface's, or else the largest row's.
+std::variant<Model, TableError> modelOfRows(std::vector<TableEntry> rows, const std::vector<std::size_t>& lines,
+                                            std::optional<double> surface) {
+    if (surface) {
+        for (TableEntry& row : rows) {
+            row.radius = *surface - row.radius;
+        }
+    }
+    auto ordered = outwards(std::move(rows), lines);
+    if (auto* problem = std::get_if<TableError>(&ordered)) {
+        return *problem;
+    }
+    Model model;
+    model.rows = std::get<std::vector<TableEntry>>(std::move(ordered));
+    model.radius = std::max(surface.value_or(0.0), model.rows.back().radius);
+    return model;
 }
 
 std::variant<double, TableError> numberAt(std::string_view field, std::size_t line, bool signedOk) {
@@ -177,17 +190,8 @@ std::variant<Model, TableError> readDiscontinuities(LineReader& in) {
     if (rows.empty() || !(rows.back().radius > 0.0) || !std::isfinite(rows.back().radius)) {
         return TableError{0, "no depth below 0: the model has no radius"};
     }
-    Model model;
-    model.radius = rows.back().radius;
-    for (TableEntry& row : rows) {
-        row.radius = model.radius - row.radius;
-    }
-    auto ordered = outwards(std::move(rows), lines);
-    if (auto* problem = std::get_if<TableError>(&ordered)) {
-        return *problem;
-    }
-    model.rows = std::get<std::vector<TableEntry>>(std::move(ordered));
-    return model;
+    const double surface = rows.back().radius;
+    return modelOfRows(std::move(rows), lines, surface);
 }
 
 // CSV with a header row
@@ -282,21 +286,18 @@ std::variant<Model, TableError> readCsv(LineReader& in) {
     if (header) {
         return TableError{0, "empty file: no header row"};
     }
-    Model model;
-    if (!radius) {  // depths: the radius is the largest
+    std::optional<double> surface;
+    if (!radius) {  // depths: the surface is the deepest row
+        surface = 0.0;
         for (const TableEntry& row : rows) {
-            model.radius = std::max(model.radius, row.radius);
-        }
-        for (TableEntry& row : rows) {
-            row.radius = model.radius - row.radius;
+            surface = std::max(*surface, row.radius);
         }
     }
-    auto ordered = outwards(std::move(rows), lines);
-    if (auto* problem = std::get_if<TableError>(&ordered)) {
+    auto made = modelOfRows(std::move(rows), lines, surface);
+    if (auto* problem = std::get_if<TableError>(&made)) {
         return *problem;
     }
-    model.rows = std::get<std::vector<TableEntry>>(std::move(ordered));
-    model.radius = std::max(model.radius, model.rows.back().radius);
+    Model model = std::get<Model>(std::move(made));
     if (!(model.radius > 0.0) || !std::isfinite(model.radius)) {
         return TableError{0, "every radius is 0: the model has no radius"};
     }

@@ -253,23 +253,34 @@ std::string quoted(std::string_view text) {
     return shown;
 }
 
+std::variant<bool, TableError> nextLine(LineReader& in, std::size_t number, std::string_view& line) {
+    switch (in.next(line)) {
+    case LineReader::Next::end:
+        return false;
+    case LineReader::Next::failed:
+        return TableError{0, fmt::format("read error: {}", systemReason(in.error()))};
+    case LineReader::Next::tooLong:
+        return TableError{number, fmt::format("line longer than {} bytes", kLineLimit)};
+    case LineReader::Next::line:
+        break;
+    }
+    if (number == 1 && line.starts_with(kByteOrderMark)) {
+        line.remove_prefix(kByteOrderMark.size());
+    }
+    return true;
+}
+
 std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> bodyRadius) {
     std::deque<TableEntry> rows;  // grows in blocks: no copy of the whole while reading
     JumpFinder jumps;
     std::string_view line;
     for (std::size_t number = 1;; ++number) {
-        const LineReader::Next next = in.next(line);
-        if (next == LineReader::Next::end) {
+        const std::variant<bool, TableError> next = nextLine(in, number, line);
+        if (const auto* error = std::get_if<TableError>(&next)) {
+            return *error;
+        }
+        if (!std::get<bool>(next)) {
             break;
-        }
-        if (next == LineReader::Next::failed) {
-            return TableError{0, fmt::format("read error: {}", systemReason(in.error()))};
-        }
-        if (next == LineReader::Next::tooLong) {
-            return TableError{number, fmt::format("line longer than {} bytes", kLineLimit)};
-        }
-        if (number == 1 && line.starts_with(kByteOrderMark)) {
-            line.remove_prefix(kByteOrderMark.size());
         }
         auto parsed = parseLine(line);
         if (auto* message = std::get_if<std::string>(&parsed)) {

@@ -59,4 +59,8 @@ OrderedTable orderTable(Table table);
 // A text as it may be shown in a message: printable ASCII, the rest as \xNN, 40 characters at most.
 std::string quoted(std::string_view text);
 
+// Line `number` of a table or model file into `line`, the byte-order mark of line 1 taken off:
+// true, false at the end of the input, or the error that ends the reading.
+std::variant<bool, TableError> nextLine(LineReader& in, std::size_t number, std::string_view& line);
+
 }  // namespace pondera::layered
