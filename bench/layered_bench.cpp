@@ -34,7 +34,7 @@ void BM_ReferenceEarthProfile1000(benchmark::State& state) {
     using namespace pondera::layered;
     const Model model = std::get<Model>(parseJsonModel(builtinModels()[0].json));
     for (auto _ : state) {
-        const LayeredBody body = bodyOf(model, kEditionGravConstant);
+        const LayeredBody body = bodyOf(model, pondera::kEditionGravConstant);
         benchmark::DoNotOptimize(body.summary());
         for (int i = 0; i <= 1000; ++i) {
             benchmark::DoNotOptimize(body.at(model.radius * i / 1000.0));
