@@ -12,27 +12,18 @@
 // boundary, adds about 2 %. The tolerance below is 3 %.
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
 #include <vector>
 
 #include "core/edition.hpp"
+#include "testing/layered_earth.hpp"
 
 namespace pondera {
 namespace {
 
-// docs/layered_earth.txt: lines "r D" and comments.
 std::vector<EditionEntry> layeredEarth() {
-    std::ifstream file(PONDERA_LAYERED_EARTH);
     std::vector<EditionEntry> entries;
-    for (std::string line; std::getline(file, line);) {
-        std::istringstream fields(line);
-        EditionEntry entry{};
-        if (line.starts_with('#') || !(fields >> entry.radius >> entry.density)) {
-            continue;
-        }
-        entries.push_back(entry);
+    for (const auto& [radius, density] : testing::layeredEarth()) {
+        entries.push_back({radius, density});
     }
     return entries;
 }

@@ -3,15 +3,13 @@
 // absorbs, rather than the positive-term rules the product uses.
 #include "layered/layered_body.hpp"
 #include "layered/model_file.hpp"
+#include "testing/layered_earth.hpp"
 
 #include <gtest/gtest.h>
 #include <mpfr.h>
 
 #include <cmath>
-#include <fstream>
 #include <numbers>
-#include <sstream>
-#include <string>
 #include <utility>
 #include <vector>
 
@@ -281,16 +279,10 @@ TEST(LayeredBody, LinearDensityHasTheTextbookValues) {
     expectMatchesOracle(table, r);
 }
 
-// docs/layered_earth.txt: lines "r D" and comments.
 std::vector<TableEntry> layeredEarth() {
-    std::ifstream file(PONDERA_LAYERED_EARTH);
     std::vector<TableEntry> entries;
-    for (std::string line; std::getline(file, line);) {
-        std::istringstream fields(line);
-        TableEntry entry{};
-        if (!line.starts_with('#') && fields >> entry.radius >> entry.density) {
-            entries.push_back(entry);
-        }
+    for (const auto& [radius, density] : testing::layeredEarth()) {
+        entries.push_back({radius, density});
     }
     EXPECT_EQ(entries.size(), 20U);
     return entries;
