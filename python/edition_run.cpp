@@ -51,9 +51,7 @@ EditionOutcome runEdition(int edition, const CheckedTable& table, std::span<cons
         outcome.refusal = refusalText(run, table);
         return outcome;
     }
-    const EditionReport& r = run.report;
-    const double values[] = {r.radius, r.volume, r.mass, r.surfaceAccel, r.potentialEnergy, r.centralPressure};
-    outcome.report.assign(values, values + 1 + run.reportedQuantities);
+    outcome.report = reportedValues(run);
     outcome.accelerations = run.accelerations;
     if (run.failure) {
         const pondera::EditionFailure& f = *run.failure;

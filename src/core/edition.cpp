@@ -72,22 +72,25 @@ void compute(const QuantityOperations& operations, double radius, std::span<cons
         run.reportedQuantities = quantity + 1;
     }
     for (const double q : queries) {
-        const Outcome acceleration = operations.accelerationAt(q);
-        // The answer's two ratios can fail as well, and in this order.
-        const Outcome ratio =
-            acceleration.failure ? acceleration : checkedDivide(acceleration.value, run.report.surfaceAccel);
-        const Outcome radiusRatio = ratio.failure ? ratio : checkedDivide(q, radius);
-        if (radiusRatio.failure) {
-            run.failure = EditionFailure{*radiusRatio.failure, Stage::query, q};
+        const QueryAnswer answer = answerQuery(operations.accelerationAt(q), q, run.report.surfaceAccel, radius);
+        if (answer.failure) {
+            run.failure = EditionFailure{*answer.failure, Stage::query, q};
             return;
         }
-        run.accelerations.push_back(acceleration.value);
+        run.accelerations.push_back(answer.acceleration);
     }
 }
 
 std::mutex bodyModelInUse;
 
 }  // namespace
+
+std::vector<double> reportedValues(const EditionRun& run) {
+    const EditionReport& report = run.report;
+    const double values[] = {report.radius,       report.volume,          report.mass,
+                             report.surfaceAccel, report.potentialEnergy, report.centralPressure};
+    return {values, values + 1 + run.reportedQuantities};
+}
 
 EditionRun runEdition(Edition edition, double radius, std::span<const EditionEntry> entries,
                       std::span<const double> queries) {

@@ -33,4 +33,7 @@ struct EditionRun {
 EditionRun runEdition(Edition edition, double radius, std::span<const EditionEntry> entries,
                       std::span<const double> queries);
 
+// The report's values in its order, the radius first, as far as the edition got.
+std::vector<double> reportedValues(const EditionRun& run);
+
 }  // namespace pondera

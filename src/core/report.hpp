@@ -5,6 +5,9 @@
 #include <string>
 #include <string_view>
 
+#include <optional>
+
+#include "numeric/checked.hpp"
 #include "numeric/failure.hpp"
 
 namespace pondera {
@@ -38,6 +41,24 @@ struct EditionEntry {
     double radius;
     double density;
 };
+
+// A query's answer, A(r), A(r)/A(R) and r/R, from the edition's acceleration: each can fail, and
+// the first failure in this order is the one the program reports.
+struct QueryAnswer {
+    double acceleration = 0.0;
+    double ratio = 0.0;
+    double radiusRatio = 0.0;
+    std::optional<FailureKind> failure;
+};
+
+inline QueryAnswer answerQuery(const Outcome& acceleration, double r, double surfaceAccel, double bodyRadius) {
+    if (acceleration.failure) {
+        return {0.0, 0.0, 0.0, acceleration.failure};
+    }
+    const Outcome ratio = checkedDivide(acceleration.value, surfaceAccel);
+    const Outcome radiusRatio = ratio.failure ? ratio : checkedDivide(r, bodyRadius);
+    return {acceleration.value, ratio.value, radiusRatio.value, radiusRatio.failure};
+}
 
 // The report's values, in its order.
 struct EditionReport {

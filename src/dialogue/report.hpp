@@ -8,6 +8,7 @@
 #include "dialogue/bad_parameter.hpp"
 #include "dialogue/state.hpp"
 #include "console/failure_report.hpp"
+#include "core/report.hpp"
 
 namespace pondera {
 
@@ -39,10 +40,12 @@ State runAskQuery() {
         writeBadParameter();
         return State::AskQuery;
     }
-    const double acceleration = valueOrReport(Edition::accelerationAt(radius));
-    const double ratio = valueOrReport(checkedDivide(acceleration, Edition::surfaceAccel()));
-    const double radiusRatio = valueOrReport(checkedDivide(radius, bodyModel<typename Edition::Model>.bodyRadius));
-    writeQueryAnswer(acceleration, ratio, radiusRatio);
+    const QueryAnswer answer = answerQuery(Edition::accelerationAt(radius), radius, Edition::surfaceAccel(),
+                                           bodyModel<typename Edition::Model>.bodyRadius);
+    if (answer.failure) {
+        reportFailure(*answer.failure);
+    }
+    writeQueryAnswer(answer.acceleration, answer.ratio, answer.radiusRatio);
     return State::AskQuery;
 }
 

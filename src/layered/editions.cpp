@@ -5,22 +5,10 @@
 #include "core/edition.hpp"
 
 namespace pondera::layered {
-namespace {
-
-// The report's values in its order, as far as the edition got.
-std::vector<double> summaryOf(const EditionRun& run) {
-    const EditionReport& report = run.report;
-    const double values[] = {report.volume, report.mass, report.surfaceAccel, report.potentialEnergy,
-                             report.centralPressure};
-    std::vector<double> summary{report.radius};
-    summary.insert(summary.end(), values, values + run.reportedQuantities);
-    return summary;
-}
-
-}  // namespace
 
 EditionResult runEdition(Edition edition, double radius, std::span<const TableEntry> rows, std::span<const double> points) {
     EditionResult result{edition, std::nullopt, {}, {}, std::nullopt};
+    // Refused before any copy: a table for the exact body may have millions of rows.
     if (rows.size() > static_cast<std::size_t>(kTableSize)) {
         result.unavailable = fmt::format("the table has {} rows; it takes at most {}", rows.size(), kTableSize);
         return result;
@@ -34,7 +22,7 @@ EditionResult runEdition(Edition edition, double radius, std::span<const TableEn
         result.unavailable = fmt::format("row {}: it answers bad parameter", run.refusedEntry + 1);
         return result;
     }
-    result.summary = summaryOf(run);
+    result.summary = reportedValues(run);
     result.accelerations = run.accelerations;
     if (run.failure) {
         const pondera::EditionFailure& failure = *run.failure;
