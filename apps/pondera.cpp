@@ -288,20 +288,20 @@ EditionRun editionSummary(pondera::Edition edition, double radius, const Edition
     return {std::move(result), running};
 }
 
-// The edition's gravity at a block of points: a value for each, up to where it stops.
+// The edition's acceleration at a block of points: a value for each, up to where it stops.
 std::vector<std::optional<double>> editionBlock(EditionRun& run, double radius, const std::vector<TableEntry>& typed,
                                                 const std::vector<double>& block) {
-    std::vector<std::optional<double>> gravity(block.size());
+    std::vector<std::optional<double>> accelerations(block.size());
     if (!run.running) {
-        return gravity;
+        return accelerations;
     }
     const EditionResult answer = runEdition(run.result.edition, radius, typed, block);
-    std::copy(answer.accelerations.begin(), answer.accelerations.end(), gravity.begin());
+    std::copy(answer.accelerations.begin(), answer.accelerations.end(), accelerations.begin());
     if (answer.failure) {
         run.result.failure = answer.failure;
         run.running = false;
     }
-    return gravity;
+    return accelerations;
 }
 
 double gravConstantOf(const Options& options) {
@@ -328,14 +328,14 @@ int report(const Options& options, Output& out, const std::string& source, const
     start.points = radii.any();
     ReportWriter writer(out, options.format, options.units, start);
     for (std::vector<double> block = radii.nextBlock(); !block.empty(); block = radii.nextBlock()) {
-        std::vector<std::vector<std::optional<double>>> gravity;
+        std::vector<std::vector<std::optional<double>>> accelerations;
         for (EditionRun& edition : editions) {
-            gravity.push_back(editionBlock(edition, bodyRadius, editionInput.typed, block));
+            accelerations.push_back(editionBlock(edition, bodyRadius, editionInput.typed, block));
         }
         std::vector<std::optional<double>> atPoint(editions.size());
         for (std::size_t i = 0; i < block.size(); ++i) {
             for (std::size_t e = 0; e < editions.size(); ++e) {
-                atPoint[e] = gravity[e][i];
+                atPoint[e] = accelerations[e][i];
             }
             writer.point(body.at(block[i]), atPoint);
         }
