@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # A brand-new minimal Debian 12, as a new user has it: clones this checkout's committed state into
-# it, runs the README's install line and its two set-up commands, then (unless --readme-only)
-# .ci/run. Stops at the first thing that fails. Needs root and mmdebstrap.
-# Usage: tests/fresh_machine.sh [--readme-only]
+# it, runs the README's install line and its two set-up commands, then .ci/run: every stage, the
+# stages named, or none with --readme-only. Stops at the first thing that fails. Needs root and
+# mmdebstrap.
+# Usage: tests/fresh_machine.sh [--readme-only | STAGE...]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-mode=${1:-full}
+ci_stages=("$@")
+run_ci=yes
+if [ "${1:-}" = --readme-only ]; then
+  run_ci=no
+  ci_stages=()
+fi
 
 # The README's own words: the install line and the command after each set-up heading.
 readme=$root/README.md
@@ -38,10 +44,12 @@ echo "== fresh machine: build and pass the tests"
 start=\$(date +%s)
 ${test_command} | tail -n 4
 echo "(\$((\$(date +%s) - start)) s)"
-if [ "${mode}" != --readme-only ]; then
-  echo "== fresh machine: .ci/run"
-  rm -rf build
-  PONDERA_FRESH_MACHINE=1 bash .ci/run </dev/null
+if [ "${run_ci}" = yes ]; then
+  echo "== fresh machine: .ci/run ${ci_stages[*]}"
+  start=\$(date +%s)
+  # The set-up's build is the readme stage's: the wasm stage checks the page against its pondera.
+  PONDERA_FRESH_MACHINE=1 bash .ci/run ${ci_stages[*]} </dev/null
+  echo "(\$((\$(date +%s) - start)) s)"
 fi
 EOF
 
