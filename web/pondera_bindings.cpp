@@ -25,7 +25,6 @@ namespace {
 using emscripten::val;
 using namespace pondera::layered;
 
-constexpr double kGravConstant = pondera::kEditionGravConstant;
 constexpr int kMostPoints = 5000;
 
 val failed(std::size_t line, std::string_view message) {
@@ -105,10 +104,11 @@ std::optional<std::string> refusalOf(const pondera::EditionRun& run, std::size_t
     return std::nullopt;
 }
 
-// What the editions are given: the rows as typed, or why they get none.
+// What the editions are given: the rows as typed (or a model's sampling), or why they get none.
 struct EditionInput {
     std::vector<TableEntry> typed;
     std::optional<std::string> unavailable;
+    bool sampled = false;
 };
 
 val editionOf(pondera::Edition edition, double radius, const EditionInput& input,
@@ -152,20 +152,33 @@ std::vector<double> radiiFor(double bodyRadius, int profilePoints, int outsidePo
     return radii;
 }
 
-struct Points {
+// What the page asks for: its points, G for the exact body, a table's units (1 for m and kg/m^3,
+// 1000 for km and g/cm^3).
+struct Request {
     int inside;
     int outside;
+    double gravConstant;
+    double lengthFactor = 1.0;
+    double densityFactor = 1.0;
 };
 
+val rowsOf(const std::vector<TableEntry>& rows) {
+    val list = val::array();
+    for (const TableEntry& row : rows) {
+        list.call<void>("push", numbers(std::vector<double>{row.radius, row.density}));
+    }
+    return list;
+}
+
 val reportBody(const std::string& name, const LayeredBody& body, double bodyRadius,
-               const EditionInput& editions, Points points, std::optional<TableWarning> warning) {
+               const EditionInput& editions, const Request& request, std::optional<TableWarning> warning) {
     const Summary summary = body.summary();
     for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
         if (!std::isfinite(value)) {
             return failed(0, "the body's quantities leave the range of a double");
         }
     }
-    const std::vector<double> radii = radiiFor(bodyRadius, points.inside, points.outside);
+    const std::vector<double> radii = radiiFor(bodyRadius, request.inside, request.outside);
     val shown = val::array();
     for (double r : radii) {
         shown.call<void>("push", pointOf(body.at(r)));
@@ -176,7 +189,8 @@ val reportBody(const std::string& name, const LayeredBody& body, double bodyRadi
     }
     val result = val::object();
     result.set("name", name);
-    result.set("gravConstant", kGravConstant);
+    result.set("gravConstant", request.gravConstant);
+    result.set("sampledRows", editions.sampled ? rowsOf(editions.typed) : val::null());
     result.set("exact", summaryOf(summary));
     result.set("points", shown);
     result.set("editions", editionValues);
@@ -186,22 +200,40 @@ val reportBody(const std::string& name, const LayeredBody& body, double bodyRadi
 }
 
 // A model other than a two-column table: its own radius; the editions get it as a table of at
-// most their rows, or are said to be unavailable.
-val reportModel(const Model& model, Points points) {
+// most their rows, else its sampling, or are said to be unavailable.
+val reportModel(const Model& model, const Request& request) {
     EditionInput editions;
-    auto table = editionTable(model, static_cast<std::size_t>(pondera::kTableSize));
+    const auto limit = static_cast<std::size_t>(pondera::kTableSize);
+    auto table = editionTable(model, limit);
     if (auto* rows = std::get_if<std::vector<TableEntry>>(&table)) {
         editions.typed = std::move(*rows);
+    } else if (auto sampled = sampledTable(model, limit); auto* rows = std::get_if<std::vector<TableEntry>>(&sampled)) {
+        editions.typed = std::move(*rows);
+        editions.sampled = true;
     } else {
         editions.unavailable = std::get<std::string>(table);
     }
-    return reportBody(model.name, bodyOf(model, kGravConstant), model.radius, editions, points, std::nullopt);
+    return reportBody(model.name, bodyOf(model, request.gravConstant), model.radius, editions, request, std::nullopt);
+}
+
+// A table's radii and densities in m and kg/m^3; false when one leaves the range of a double.
+bool toSi(std::vector<TableEntry>& rows, const Request& request) {
+    for (TableEntry& row : rows) {
+        row.radius *= request.lengthFactor;
+        row.density *= request.densityFactor;
+        if (!std::isfinite(row.radius) || !std::isfinite(row.density)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // `text`: a two-column table or a model file, told apart by its content as pondera does;
-// `radiusText`: R in the editions' number syntax, or empty for a table's largest radius.
-val evaluate(const std::string& text, const std::string& radiusText, int insidePoints, int outsidePoints) {
-    const Points points{insidePoints, outsidePoints};
+// `radiusText`: R in the editions' number syntax and the table's length unit, or empty for a
+// table's largest radius.
+val evaluate(const std::string& text, const std::string& radiusText, double lengthFactor, double densityFactor,
+             double gravConstant, int insidePoints, int outsidePoints) {
+    const Request request{insidePoints, outsidePoints, gravConstant, lengthFactor, densityFactor};
     LineReader reader{std::string_view(text)};
     const InputFormat format = detectFormat(reader.peek(kLineLimit));
     if (format != InputFormat::table) {
@@ -212,7 +244,7 @@ val evaluate(const std::string& text, const std::string& radiusText, int insideP
         if (const auto* error = std::get_if<TableError>(&model)) {
             return failed(error->line, error->message);
         }
-        return reportModel(std::get<Model>(model), points);
+        return reportModel(std::get<Model>(model), request);
     }
     std::optional<double> radius;
     if (!radiusText.empty()) {
@@ -245,21 +277,26 @@ val evaluate(const std::string& text, const std::string& radiusText, int insideP
                                " rows; it takes at most " + std::to_string(pondera::kTableSize);
     } else {
         editions.typed = table.rows;
+        (void)toSi(editions.typed, request);  // checked with the ordered rows below
     }
     OrderedTable ordered = orderTable(std::move(table));
-    return reportBody("table", LayeredBody(ordered.rows, bodyRadius, kGravConstant), bodyRadius, editions,
-                      points, ordered.warning);
+    bodyRadius *= lengthFactor;
+    if (!toSi(ordered.rows, request) || !std::isfinite(bodyRadius)) {
+        return failed(0, "a value beyond the range of a double in m or kg/m^3");
+    }
+    return reportBody("table", LayeredBody(ordered.rows, bodyRadius, gravConstant), bodyRadius, editions,
+                      request, ordered.warning);
 }
 
 // A model built in, by name ("prem").
-val evaluateBuiltin(const std::string& name, int insidePoints, int outsidePoints) {
+val evaluateBuiltin(const std::string& name, double gravConstant, int insidePoints, int outsidePoints) {
     for (const BuiltinModel& builtin : builtinModels()) {
         if (builtin.name == name) {
             auto model = parseJsonModel(builtin.json);
             if (const auto* error = std::get_if<TableError>(&model)) {
                 return failed(error->line, error->message);
             }
-            return reportModel(std::get<Model>(model), {insidePoints, outsidePoints});
+            return reportModel(std::get<Model>(model), {insidePoints, outsidePoints, gravConstant});
         }
     }
     return failed(0, "no model built in is named '" + quoted(name) + "'");
@@ -276,10 +313,19 @@ val builtins() {
     return list;
 }
 
+// G as the page offers it: today's, or the editions' own.
+val gravConstants() {
+    val object = val::object();
+    object.set("codata", pondera::layered::kCodataGravConstant);
+    object.set("editions", pondera::kEditionGravConstant);
+    return object;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(pondera) {
     emscripten::function("evaluate", &evaluate);
     emscripten::function("evaluateBuiltin", &evaluateBuiltin);
     emscripten::function("builtinModels", &builtins);
+    emscripten::function("gravConstants", &gravConstants);
 }
