@@ -28,6 +28,10 @@ done
 work=$(mktemp -d /var/tmp/pondera-fresh.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 git clone -q "$root" "$work/pondera"
+# Behind a proxy that inspects TLS, the registries are reached only through the local certificate
+# authorities the host trusts: the fresh machine is given them too, and nothing else of the host.
+mkdir "$work/local-ca"
+cp /usr/local/share/ca-certificates/*.crt "$work/local-ca/" 2>/dev/null || true
 
 cat >"$work/inside.sh" <<EOF
 set -euo pipefail
@@ -46,6 +50,13 @@ ${test_command} | tail -n 4
 echo "(\$((\$(date +%s) - start)) s)"
 if [ "${run_ci}" = yes ]; then
   echo "== fresh machine: .ci/run ${ci_stages[*]}"
+  unset NODE_EXTRA_CA_CERTS
+  if compgen -G '/root/local-ca/*.crt' >/dev/null; then
+    apt-get install -y -qq --no-install-recommends ca-certificates >/dev/null
+    cp /root/local-ca/*.crt /usr/local/share/ca-certificates/
+    update-ca-certificates >/dev/null
+    export NODE_EXTRA_CA_CERTS=/etc/ssl/certs/ca-certificates.crt
+  fi
   start=\$(date +%s)
   # The set-up's build is the readme stage's: the wasm stage checks the page against its pondera.
   PONDERA_FRESH_MACHINE=1 bash .ci/run ${ci_stages[*]} </dev/null
@@ -55,7 +66,7 @@ EOF
 
 mmdebstrap --quiet --variant=minbase \
   --customize-hook="copy-in $work/pondera /root" \
-  --customize-hook="copy-in $work/inside.sh /root" \
+  --customize-hook="copy-in $work/inside.sh $work/local-ca /root" \
   --customize-hook='chroot "$1" bash /root/inside.sh' \
   bookworm /dev/null
 echo "fresh machine: all passed"
