@@ -3,22 +3,10 @@
 #include <fmt/format.h>
 
 #include "core/edition.hpp"
-#include "model/body_model.hpp"
+#include "layered/output.hpp"
 
 namespace pondera::python {
 namespace {
-
-std::string kindName(FailureKind kind) {
-    switch (kind) {
-    case FailureKind::InvalidOperation:
-        return "invalid_operation";
-    case FailureKind::DivideByZero:
-        return "divide_by_zero";
-    case FailureKind::Overflow:
-        return "overflow";
-    }
-    return {};
-}
 
 std::string refusalText(const EditionRun& run, const CheckedTable& table) {
     switch (run.refusal) {
@@ -55,7 +43,7 @@ EditionOutcome runEdition(int edition, const CheckedTable& table, std::span<cons
     outcome.accelerations = run.accelerations;
     if (run.failure) {
         const pondera::EditionFailure& f = *run.failure;
-        outcome.failure = EditionFailure{kindName(f.kind),         f.code(),           std::string(stageName(f.stage)),
+        outcome.failure = EditionFailure{std::string(f.name()),         f.code(),           std::string(layered::stageName(f.stage)),
                                          f.queryRadius,            std::string(f.message()), f.report()};
     }
     return outcome;
