@@ -49,7 +49,7 @@ public:
         if (const auto* error = std::get_if<TableError>(&model)) {
             return fail(error->line, error->message, reader.error());
         }
-        return fromModel(std::get<Model>(std::move(model)), kFormatNames[static_cast<int>(format)]);
+        return fromModel(std::get<Model>(std::move(model)), fmt::format("{} model", infoOf(format).name));
     }
 
     // A model other than a two-column table: its own radius and units; the editions get it as a
@@ -70,9 +70,6 @@ public:
     }
 
 private:
-    static constexpr std::string_view kFormatNames[] = {"table", "CSV model", "named-discontinuity model",
-                                                        "JSON model"};
-
     Preparation fromTable(LineReader& reader) {
         auto read = readTable(reader, options_.radius);
         if (const auto* error = std::get_if<TableError>(&read)) {
