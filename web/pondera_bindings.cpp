@@ -164,14 +164,14 @@ val evaluate(const std::string& text, const std::string& radiusText, int insideP
         }
         options.radius = std::get<double>(number) + 0.0;
     }
-    return evaluateSource({Source::Kind::text, text}, options, insidePoints, outsidePoints);
+    return evaluateSource({Source::Kind::text, text, ""}, options, insidePoints, outsidePoints);
 }
 
 // A model built in, by name ("prem").
 val evaluateBuiltin(const std::string& name, int insidePoints, int outsidePoints) {
     PreparationOptions options;
     options.names = kPageNames;
-    return evaluateSource({Source::Kind::builtin, name}, options, insidePoints, outsidePoints);
+    return evaluateSource({Source::Kind::builtin, name, ""}, options, insidePoints, outsidePoints);
 }
 
 val builtins() {

@@ -244,8 +244,8 @@ int run(const Options& options, Output& out) {
     preparation.lengthFactor = options.model.lengthFactor;
     preparation.densityFactor = options.model.densityFactor;
     preparation.gravConstant = options.codata ? kCodataGravConstant : options.gravConstant;
-    const Source source = options.model.builtin ? Source{Source::Kind::builtin, *options.model.builtin}
-                                                : Source{Source::Kind::file, options.table};
+    const Source source = options.model.builtin ? Source{Source::Kind::builtin, *options.model.builtin, ""}
+                                                : Source{Source::Kind::file, options.table, ""};
     const Preparation prepared = prepareBody(source, preparation);
     for (const Message& warning : prepared.warnings) {
         complain({warning.full()});

@@ -114,6 +114,30 @@ std::vector<double> reportedValues(const EditionRun& run) {
     return {values, values + 1 + run.reportedQuantities};
 }
 
+namespace {
+
+constexpr std::size_t kFirstScaled = 3;  // the report's surface gravity, then E and P(0)
+
+std::vector<double> scaled(std::vector<double> values, std::size_t first, double gravConstant) {
+    if (gravConstant != kEditionGravConstant) {
+        const double factor = gravConstant / kEditionGravConstant;
+        for (std::size_t i = first; i < values.size(); ++i) {
+            values[i] *= factor;
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+std::vector<double> reportedValues(const EditionRun& run, double gravConstant) {
+    return scaled(reportedValues(run), kFirstScaled, gravConstant);
+}
+
+std::vector<double> accelerations(const EditionRun& run, double gravConstant) {
+    return scaled(run.accelerations, 0, gravConstant);
+}
+
 EditionRun runEdition(Edition edition, double radius, std::span<const EditionEntry> entries,
                       std::span<const double> queries) {
     EditionRun run;

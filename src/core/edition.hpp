@@ -51,4 +51,11 @@ std::string_view editionProgram(Edition edition);
 // The report's values in its order, the radius first, as far as the edition got.
 std::vector<double> reportedValues(const EditionRun& run);
 
+// The values as the edition would give them with G = `gravConstant` in place of its own
+// (kEditionGravConstant): those proportional to G (surface gravity, potential energy, central
+// pressure; every A(q)) scaled by gravConstant / kEditionGravConstant. Every front end that
+// offers another G for the editions asks here.
+std::vector<double> reportedValues(const EditionRun& run, double gravConstant);
+std::vector<double> accelerations(const EditionRun& run, double gravConstant);
+
 }  // namespace pondera

@@ -178,7 +178,7 @@ Preparation prepareBody(const Source& source, const PreparationOptions& options)
         break;
     }
     const bool standardInput = source.value == "-";
-    Preparer preparer(standardInput ? "standard input" : source.value, options);
+    Preparer preparer(standardInput ? "standard input" : source.name.empty() ? source.value : source.name, options);
     const OpenFile file(standardInput ? 0 : openToRead(source.value));
     if (file.fd() < 0) {
         const int error = errno;

@@ -22,6 +22,7 @@ struct Source {
     enum class Kind { file, text, builtin };
     Kind kind;
     std::string value;  // a path ("-": standard input), the text itself, or a built-in model's name
+    std::string name;   // a file's name in messages, where it is not the path itself
 };
 
 // How a front end calls the options a message points to.
