@@ -3,6 +3,7 @@
 // absorbs, rather than the positive-term rules the product uses.
 #include "layered/layered_body.hpp"
 #include "decimal/conversion.hpp"
+#include "layered/editions.hpp"
 #include "layered/model_file.hpp"
 #include "testing/layered_earth.hpp"
 
@@ -569,6 +570,14 @@ TEST(LayeredBody, ADensityDippingBelowZeroAnywhereIsRefused) {
                              R"({"radius": 1000000.0, "layers": [{"top": 1000000.0, "density": [1, -8, 28, -56, 70, -56, 28, -8, 1]}]})"}) {
         EXPECT_TRUE(std::holds_alternative<Model>(parseJsonModel(text))) << text;
     }
+}
+
+TEST(Editions, AnEnergyThatUnderflowsIsPlusZero) {
+    const std::vector<TableEntry> rows = {{0, 5519}};
+    const EditionResult result = runEdition(Edition::v20, 1e-60, rows, {});
+    ASSERT_GE(result.summary.size(), 5U);
+    EXPECT_EQ(result.summary[4], 0.0);
+    EXPECT_FALSE(std::signbit(result.summary[4]));
 }
 
 }  // namespace
