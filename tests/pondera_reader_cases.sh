@@ -31,4 +31,14 @@ if [ "$radius" != 6371000 ]; then
   echo "nd_spaces.nd: radius $radius, expected 6371000"
   failed=1
 fi
+# A last line without its newline, ending a file past the reader's buffer of 128 KiB: its number
+# ends with the field, whatever bytes an earlier block left after it.
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+awk 'BEGIN { for (i = 0; i < 14000; ++i) printf "1 1.99999\n"; printf "2 1." }' >"$work/table"
+point=$(${PONDERA_EMULATOR:-} "$program" "$work/table" --at 2 --format csv | tail -n 1 | cut -d, -f1,2)
+if [ "$point" != 2,1 ]; then
+  echo "a last line '2 1.' after 140 kB: radius and density $point, expected 2,1"
+  failed=1
+fi
 exit $failed

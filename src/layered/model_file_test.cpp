@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,15 @@ TEST(ModelFile, CsvColumnsByNameWithTheirUnits) {
         }
         EXPECT_EQ(model.radius, c.radius) << c.text;
     }
+}
+
+// -0 is read as +0: no minus sign reaches a value, a warning or the editions' table.
+TEST(ModelFile, MinusZeroIsZero) {
+    const Model csv = modelIn("radius,density\n-0,-0\n1,1\n", InputFormat::csv);
+    EXPECT_FALSE(std::signbit(csv.rows.at(0).radius));
+    EXPECT_FALSE(std::signbit(csv.rows.at(0).density));
+    const Model nd = modelIn("0 1 1 -0\n1 1 1 1\n", InputFormat::discontinuity);
+    EXPECT_FALSE(std::signbit(nd.rows.back().density));
 }
 
 TEST(ModelFile, JsonLayersInTheirUnits) {
