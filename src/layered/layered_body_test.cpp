@@ -573,11 +573,11 @@ TEST(LayeredBody, ADensityDippingBelowZeroAnywhereIsRefused) {
 }
 
 TEST(Editions, AnEnergyThatUnderflowsIsPlusZero) {
-    const std::vector<TableEntry> rows = {{0, 5519}};
-    const EditionResult result = runEdition(Edition::v20, 1e-60, rows, {});
-    ASSERT_GE(result.summary.size(), 5U);
-    EXPECT_EQ(result.summary[4], 0.0);
-    EXPECT_FALSE(std::signbit(result.summary[4]));
+    const std::vector<EditionEntry> rows = {{0, 5519}};
+    const std::vector<double> values = reportedValues(runEdition(Edition::v20, 1e-60, rows, {}));
+    ASSERT_GE(values.size(), 5U);
+    EXPECT_EQ(values[4], 0.0);
+    EXPECT_FALSE(std::signbit(values[4]));
 }
 
 }  // namespace

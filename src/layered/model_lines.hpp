@@ -31,6 +31,9 @@ std::vector<std::string_view> words(std::string_view text);
 
 bool isNumber(std::string_view text);
 
+// Whether a text begins as a number does: [sign] [.] digit.
+bool startsLikeNumber(std::string_view text);
+
 // Each line trimmed and (with `comments`) without its comment, blank lines skipped.
 std::optional<TableError> forEachTextLine(LineReader& in, bool comments, const LineTaker& take);
 
