@@ -199,9 +199,6 @@ function sampledJson(input, rows, radius, profilePoints) {
   return exact;
 }
 
-const jsonKeys = { radius: 'radius', volume: 'volume', mass: 'mass', meanDensity: 'mean_density', surfaceAccel: 'surface_gravity',
-  potentialEnergy: 'potential_energy', centralPressure: 'central_pressure', momentOfInertiaFactor: 'moment_of_inertia_factor' };
-
 // Picks an example in the pondera view; every value shown must be pondera's, to the last bit.
 // `example`: the picker's choice; `input`: pondera's arguments for the same body; `choices`: the
 // page's selects set first (G, a table's units).
@@ -227,7 +224,8 @@ async function checkPonderaView(browser, base, example, input, shot, choices = {
   const gravConstant = gravConstants[choices['#pondera-g'] ?? 'codata'];
   check(String(result.gravConstant) === gravConstant, `pondera view (${example}): G = ${result.gravConstant}`);
   const withG = [...input, '-G', gravConstant];
-  const json = result.sampledRows ? sampledJson(withG, result.sampledRows, result.exact.radius, profilePoints)
+  const json = result.sampledRows ? sampledJson(withG, result.sampledRows,
+    result.summary.find((q) => q.key === 'radius').exact, profilePoints)
     : ponderaJson(withG, profilePoints);
   if (result.sampledRows) {
     const label = await page.textContent('#pondera-sampling');
@@ -235,18 +233,28 @@ async function checkPonderaView(browser, base, example, input, shot, choices = {
       `pondera view (${example}): the editions' ${result.sampledRows.length}-row sampling said ("${label}")`);
   }
   const wrong = cells.filter(({ quantity, source, value }) => {
-    const expected = source === 'exact' ? json[jsonKeys[quantity]] : json[`edition_${source}`]?.[jsonKeys[quantity]];
+    const expected = source === 'exact' ? json[quantity] : json[`edition_${source}`]?.[quantity];
     return expected !== value;
   });
   const editionsShown = ['12', '20'].filter((e) => !json[`edition_${e}`].unavailable).length;
-  check(cells.length === 8 + 6 * editionsShown && wrong.length === 0,
+  check(cells.length === 8 + 7 * editionsShown && wrong.length === 0,
     `pondera view (${example}): ${cells.length} values shown equal pondera --format json` +
     (wrong.length ? `; differ: ${JSON.stringify(wrong)}` : ''));
+  // Each edition's error, signed as pondera's: (edition - exact) / exact of the values it prints.
+  const errors = await page.$$eval('#pondera-summary td[data-error]', (tds) =>
+    tds.map((td) => ({ quantity: td.dataset.quantity, source: td.dataset.source, error: td.dataset.error, text: td.textContent })));
+  const wrongErrors = errors.filter(({ quantity, source, error, text }) => {
+    const exact = json[quantity];
+    const expected = exact === 0 ? 'null' : String((json[`edition_${source}`][quantity] - exact) / exact);
+    return error !== expected || (error !== 'null' && !/^[+-]/.test(text));
+  });
+  check(errors.length === 7 * editionsShown && wrongErrors.length === 0,
+    `pondera view (${example}): the ${errors.length} errors shown are pondera's` +
+    (wrongErrors.length ? `; differ: ${JSON.stringify(wrongErrors)}` : ''));
   let pointsWrong = 0;
   json.points.forEach((point, i) => {
     const shown = result.points[i];
-    const same = shown.radius === point.r && shown.density === point.density && shown.gravity === point.gravity &&
-      shown.pressure === point.pressure && shown.enclosedMass === point.enclosed_mass &&
+    const same = Object.keys(point).filter((key) => !key.startsWith('edition_')).every((key) => shown[key] === point[key]) &&
       ['12', '20'].every((e, k) => result.editions[k].accelerations?.[i] === point[`edition_${e}`]?.gravity);
     if (!same) pointsWrong += 1;
   });
@@ -262,7 +270,7 @@ async function checkPonderaView(browser, base, example, input, shot, choices = {
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
   const unavailable = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
   const expectedNotes = ['12', '20'].filter((e) => json[`edition_${e}`].unavailable)
-    .map((e) => `pndr${e}: ${json[`edition_${e}`].unavailable}`);
+    .map((e) => `pndr${e}: not computed: ${json[`edition_${e}`].unavailable}`);
   check(JSON.stringify(unavailable) === JSON.stringify(expectedNotes),
     `pondera view (${example}): the editions said unavailable as pondera says (${JSON.stringify(unavailable)})`);
 
@@ -331,7 +339,7 @@ async function checkPhone(browser, base, keys) {
     return box.width > 0 && box.left >= 0 && box.right <= window.innerWidth;
   }).map((td) => td.dataset.source));
   const count = (source) => shown.filter((s) => s === source).length;
-  check(count('exact') === 8 && count('12') === 6 && count('20') === 6,
+  check(count('exact') === 8 && count('12') === 7 && count('20') === 7,
     `phone: the summary shows the exact values and both editions' within the screen (${shown.length} values)`);
   const viewWidth = await pageWidth();
   check(viewWidth <= 390, `phone: the pondera view is ${viewWidth} px wide`);
