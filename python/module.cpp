@@ -5,7 +5,7 @@
 #include <pybind11/pybind11.h>
 
 #include "layered/model_file.hpp"
-#include "model/body_model.hpp"
+#include "core/edition.hpp"
 #include "numpy_arrays.hpp"
 #include "python_body.hpp"
 #include "python_edition.hpp"

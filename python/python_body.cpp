@@ -111,7 +111,7 @@ Body Body::fromTable(py::object r, py::object density, py::object radius, py::ob
     if (!inOrder(given.rows)) {
         typed = editionRowsOf(given.rows);
     }
-    OrderedTable table = orderTable(std::move(given));
+    OrderedRows table = orderRows(std::move(given));
     if (table.warning) {
         warn(table.warning->text());
     }
@@ -198,7 +198,7 @@ std::string Body::repr() const {
 
 void registerBody(py::module_& m) {
     makeSummaryKeys();
-    const py::object defaultG = py::float_(pondera::kEditionGravConstant);
+    const py::object defaultG = py::float_(layered::kDefaultGravConstant);
     py::class_<Body> body(m, "Body", R"(A spherical body whose density is linear in r between table radii, and its exact
 gravity: every quantity is the exact integral over that density, to within 1e-12.
 

@@ -71,12 +71,12 @@ bool inOrder(std::span<const layered::TableEntry> rows) {
     return std::adjacent_find(rows.begin(), rows.end(), notRising) == rows.end();
 }
 
-OrderedTable orderTable(CheckedTable table) {
+OrderedRows orderRows(CheckedTable table) {
     if (inOrder(table.rows)) {
         return {std::move(table.rows), table.radius, std::nullopt};
     }
     layered::OrderedTable ordered = layered::orderTable(layered::tableOf(std::move(table.rows)));
-    OrderedTable result{std::move(ordered.rows), table.radius, std::nullopt};
+    OrderedRows result{std::move(ordered.rows), table.radius, std::nullopt};
     if (ordered.warning) {
         result.warning = TableProblem{"r", ordered.warning->line - 1, ordered.warning->message};
     }
@@ -150,7 +150,7 @@ std::variant<layered::LayeredBody, std::string> checkedBody(layered::LayeredBody
     return body;
 }
 
-std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& table, double gravConstant) {
+std::variant<layered::LayeredBody, std::string> makeBody(const OrderedRows& table, double gravConstant) {
     if (auto message = checkPositive("G", gravConstant)) {
         return *message;
     }
