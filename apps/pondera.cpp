@@ -16,6 +16,7 @@
 #include "layered/layered_body.hpp"
 #include "layered/model_file.hpp"
 #include "layered/output.hpp"
+#include "layered/plausibility.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
 #include "model/body_model.hpp"
@@ -314,12 +315,15 @@ double gravConstantOf(const Options& options) {
 
 // The report of a body: the summary, then the points in blocks, each edition beside them.
 int report(const Options& options, Output& out, const std::string& source, const LayeredBody& body, double bodyRadius,
-           const EditionInput& editionInput) {
+           const EditionInput& editionInput, InputFormat format) {
     ReportStart start{gravConstantOf(options), body.summary(), {}, false};
     for (double value : {start.exact.volume, start.exact.mass, start.exact.potentialEnergy, start.exact.centralPressure}) {
         if (!std::isfinite(value)) {
             return failInput(source, 0, "the body's quantities leave the range of a double");
         }
+    }
+    if (const auto warning = unitsWarning(start.exact, format)) {
+        failInput(source, 0, *warning);
     }
     std::vector<EditionRun> editions;
     if (options.compare) {
@@ -354,7 +358,8 @@ int report(const Options& options, Output& out, const std::string& source, const
 
 // A model other than a two-column table: its own radius and units; the editions get it as a
 // table of at most their rows, or are said to be unavailable.
-int reportModel(const Options& options, Output& out, const std::string& source, const Model& model) {
+int reportModel(const Options& options, Output& out, const std::string& source, const Model& model,
+                InputFormat format) {
     if (options.radius || options.model.unitsGiven) {
         return failInput(source, 0, "-R, --length-unit and --density-unit are for a two-column table; a model gives its own");
     }
@@ -365,7 +370,7 @@ int reportModel(const Options& options, Output& out, const std::string& source, 
     } else {
         editionInput.unavailable = std::get<std::string>(table);
     }
-    return report(options, out, source, bodyOf(model, gravConstantOf(options)), model.radius, editionInput);
+    return report(options, out, source, bodyOf(model, gravConstantOf(options)), model.radius, editionInput, format);
 }
 
 // --model NAME, or --model list: each name and what it is.
@@ -379,7 +384,7 @@ int runBuiltin(const Options& options, Output& out) {
             out.print("{:<8}{}\n", builtin.name, builtin.description);
         } else if (builtin.name == *options.model.builtin) {
             auto model = parseJsonModel(builtin.json);
-            return reportModel(options, out, std::string(builtin.name), std::get<Model>(model));
+            return reportModel(options, out, std::string(builtin.name), std::get<Model>(model), InputFormat::json);
         }
     }
     out.flush();
@@ -416,7 +421,7 @@ int run(const Options& options, Output& out) {
         if (const auto* error = std::get_if<TableError>(&model)) {
             return failInput(source, error->line, error->message);
         }
-        return reportModel(options, out, source, std::get<Model>(model));
+        return reportModel(options, out, source, std::get<Model>(model), format);
     }
     auto read = readTable(reader, options.radius);
     if (const auto* error = std::get_if<TableError>(&read)) {
@@ -452,7 +457,7 @@ int run(const Options& options, Output& out) {
         return failInput(source, 0, "a value beyond the range of a double in m or kg/m^3");
     }
     return report(options, out, source, LayeredBody(ordered.rows, bodyRadius, gravConstantOf(options)), bodyRadius,
-                  editionInput);
+                  editionInput, InputFormat::table);
 }
 
 }  // namespace
