@@ -247,7 +247,7 @@ std::variant<Model, TableError> readCsvModel(LineReader& in) {
                 return *problem;
             }
         }
-        const TableEntry row{std::get<double>(r) * where.factor, std::get<double>(d) * density.factor};
+        const TableEntry row{inSi(std::get<double>(r), where.factor), inSi(std::get<double>(d), density.factor)};
         if (!std::isfinite(row.radius) || !std::isfinite(row.density)) {
             return TableError{number, std::string(kBeyondRange)};
         }

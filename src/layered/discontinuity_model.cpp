@@ -62,8 +62,8 @@ std::variant<Model, TableError> readDiscontinuityModel(LineReader& in) {
             return *problem;
         }
         const DiscontinuityRow& row = std::get<DiscontinuityRow>(read);
-        const double d = row.depth * kKilo;
-        const double rho = row.density * kKilo;
+        const double d = thousandTimes(row.depth);
+        const double rho = thousandTimes(row.density);
         if (!std::isfinite(d) || !std::isfinite(rho)) {
             return TableError{number, std::string(kBeyondRange)};
         }

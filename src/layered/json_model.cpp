@@ -18,9 +18,9 @@ namespace {
 
 constexpr std::size_t kJsonLimit = 1 << 20;  // far beyond any model of layers
 constexpr int kJsonDepthLimit = 16;          // a model nests four deep
-constexpr int kPositivityChecks = 64;        // points of a polynomial layer checked for a negative density
-// The highest top whose checked points are in range: their spacing times kPositivityChecks stays finite.
-constexpr double kTopLimit = std::numeric_limits<double>::max() / kPositivityChecks;
+// A top so high that a layer's own arithmetic (its width, its midpoints) would overflow is refused
+// by name, rather than reported later as a non-finite density.
+constexpr double kTopLimit = std::numeric_limits<double>::max() / 64;
 
 // Deeper nesting than a model has is refused before parsing.
 bool nestsTooDeep(std::string_view text) {
@@ -136,17 +136,17 @@ std::optional<TableError> unknownKey(const Json& object, std::initializer_list<s
     return std::nullopt;
 }
 
-// Every layer's density 0 or more at its ends and at points between.
+// Every layer's density 0 or more on the whole layer.
 std::optional<TableError> negativeDensity(const Model& model) {
     double below = 0.0;
     for (std::size_t k = 0; k < model.layers.size(); ++k) {
         const PolynomialLayer& layer = model.layers[k];
-        for (int i = 0; i <= kPositivityChecks; ++i) {
-            const double r = i == kPositivityChecks ? layer.top : below + (layer.top - below) * i / kPositivityChecks;
-            const double density = polynomialAt(layer.density, r / model.scale);
-            if (!(density >= 0.0) || !std::isfinite(density)) {
-                return jsonError(fmt::format("layer {}: the density is {} at r = {} m", k + 1, density, r));
+        if (const auto r = negativeDensityAt(layer.density, model.scale, below, layer.top)) {
+            if (std::isnan(*r)) {
+                return jsonError(fmt::format("layer {}: {}", k + 1, kBeyondRange));
             }
+            return jsonError(fmt::format("layer {}: the density is {} at r = {} m", k + 1,
+                                         polynomialAt(layer.density, *r / model.scale), *r));
         }
         below = layer.top;
     }
@@ -189,10 +189,10 @@ std::variant<Model, TableError> modelOf(const Json& root) {
             if (!(*number > 0.0)) {
                 return jsonError(fmt::format("{} must be above 0", what));
             }
-            if (!std::isfinite(*number * toMetres)) {
+            if (!std::isfinite(inSi(*number, toMetres))) {
                 return jsonError(fmt::format("{}: {}", what, kBeyondRange));
             }
-            return *number * toMetres;
+            return inSi(*number, toMetres);
         }
         return value;
     };
@@ -245,10 +245,10 @@ std::variant<Model, TableError> modelOf(const Json& root) {
             if (const auto* error = std::get_if<TableError>(&value)) {
                 return *error;
             }
-            if (!std::isfinite(std::get<double>(value) * toSi)) {
+            if (!std::isfinite(inSi(std::get<double>(value), toSi))) {
                 return jsonError(fmt::format("{}: {}", where, kBeyondRange));
             }
-            made.density.push_back(std::get<double>(value) * toSi);
+            made.density.push_back(inSi(std::get<double>(value), toSi));
         }
         below = made.top;
         model.layers.push_back(std::move(made));

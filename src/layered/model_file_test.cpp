@@ -188,7 +188,7 @@ TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
         {R"({"layers": [{"top": 2, "density": [1]}, {"top": 1, "density": [1]}]})", InputFormat::json, 0,
          "layer 2: its top must lie above the one below"},
         {R"({"layers": [{"top": 1, "density": [1, -2]}]})", InputFormat::json, 0,
-         "layer 1: the density is -0.03125 at r = 0.515625 m"},
+         "layer 1: the density is -1 at r = 1 m"},
         {R"({"radius": 3, "layers": [{"top": 1, "density": [1]}]})", InputFormat::json, 0,
          "radius 3 m is not the last layer's top, 1 m"},
         {R"({"units": {"length": "mi"}, "layers": [{"top": 1, "density": [1]}]})", InputFormat::json, 0,

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "decimal/conversion.hpp"
 #include "layered/layered_model.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
@@ -14,6 +15,10 @@
 namespace pondera::layered {
 
 inline constexpr double kKilo = 1000.0;  // km in m, g/cm^3 in kg/m^3
+
+// A value in km or g/cm^3 (factor kKilo) or already in SI (factor 1) in SI, as exact as its decimal.
+inline double inSi(double value, double factor) { return factor == kKilo ? thousandTimes(value) : value; }
+
 inline constexpr std::string_view kBeyondRange = "a value beyond the range of a double in m or kg/m^3";
 
 std::string_view trimmed(std::string_view text);

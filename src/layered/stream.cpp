@@ -235,4 +235,10 @@ int openToRead(const std::string& path) {
     return fd;
 }
 
+void closeFile(int fd) {
+    if (fd > 2) {
+        ::close(fd);
+    }
+}
+
 }  // namespace pondera::layered

@@ -97,4 +97,7 @@ void useBinaryStandardStreams();
 // stays closed; -1 with errno set on failure.
 int openToRead(const std::string& path);
 
+// Closes a descriptor openToRead gave; the standard three stay open.
+void closeFile(int fd);
+
 }  // namespace pondera::layered
