@@ -15,10 +15,6 @@ namespace {
 
 using layered::polynomialAt;
 
-bool isFluid(const ElasticLayer& layer) {
-    return std::all_of(layer.vs.begin(), layer.vs.end(), [](double c) { return c == 0.0; });
-}
-
 // The layer's elasticity at x, in units of the body: the shear modulus over rho_mean g R, and
 // 1 / (lambda + 2 mu) in the same units (0 for an incompressible layer).
 struct Elasticity {
@@ -230,31 +226,6 @@ std::optional<LoveKind> loveKindNamed(std::string_view name) {
         return LoveKind::load;
     }
     return std::nullopt;
-}
-
-std::optional<Ocean> oceanNamed(std::string_view name) {
-    if (name == "crust") {
-        return Ocean::crust;
-    }
-    if (name == "fluid") {
-        return Ocean::fluid;
-    }
-    if (name == "as-is") {
-        return Ocean::asIs;
-    }
-    return std::nullopt;
-}
-
-ElasticModel withOcean(const ElasticModel& model, Ocean ocean) {
-    ElasticModel result = model;
-    auto& layers = result.layers;
-    if (ocean == Ocean::crust && layers.size() >= 2 && isFluid(layers.back()) && !isFluid(layers[layers.size() - 2])) {
-        const ElasticLayer& below = layers[layers.size() - 2];
-        layers.back().density = below.density;
-        layers.back().vp = below.vp;
-        layers.back().vs = below.vs;
-    }
-    return result;
 }
 
 template <class Scalar>

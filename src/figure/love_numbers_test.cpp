@@ -56,7 +56,7 @@ TEST(LoveNumbers, AFluidBodyHasClairautsFluidK2) {
 }
 
 TEST(LoveNumbers, EstimateBoundsTheErrorOfALongDoubleRun) {
-    const ElasticModel prem = withOcean(premModel(), Ocean::crust);
+    const ElasticModel prem = premWithout(Ocean::crust);
     for (const LoveKind kind : {LoveKind::tidal, LoveKind::load}) {
         const auto love = std::get<LoveNumbers>(loveNumbers(prem, kG, 2, kind));
         const auto reference = std::get<LoveNumbers>(loveNumbersAt<long double>(prem, kG, 2, kind, 1e-17));
