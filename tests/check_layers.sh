@@ -13,6 +13,7 @@ declare -A allowed=(
   [console]="decimal numeric console"
   [dialogue]="model numeric physics core console dialogue"
   [layered]="model decimal numeric core layered"
+  [figure]="model decimal numeric core layered figure"
 )
 failed=0
 for layer_dir in "$root"/src/*/; do

@@ -22,10 +22,13 @@ struct TableEntry {
 };
 
 // One layer of a model, from the previous layer's top (0 for the first) to its own, in m: the
-// density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale.
+// density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale; where the model gives them, the
+// seismic velocities vp and vs in m/s, in the same x.
 struct PolynomialLayer {
     double top;
     std::vector<double> density;
+    std::vector<double> vp = {};
+    std::vector<double> vs = {};
 };
 
 // The highest degree a layer may have: the 20-point rule is exact for every integrand up to it.
