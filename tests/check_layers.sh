@@ -13,6 +13,7 @@ declare -A allowed=(
   [console]="decimal numeric console"
   [dialogue]="model numeric physics core console dialogue"
   [layered]="model decimal numeric core layered"
+  [fit]="fit"
 )
 failed=0
 for layer_dir in "$root"/src/*/; do

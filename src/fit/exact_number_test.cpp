@@ -1,0 +1,44 @@
+// Typed decimals taken exactly, and a rational's nearest double against the C library's reading
+// of the same decimal (correctly rounded on glibc).
+#include "fit/exact_number.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace pondera::fit {
+namespace {
+
+TEST(ExactNumber, DecimalsAreTheNumbersWritten) {
+    const struct {
+        const char* text;
+        const char* rational;
+    } cases[] = {
+        {"5513.4", "27567/5"},     {"0.3307", "3307/10000"}, {"6371e3", "6371000"},
+        {"-1.25E-2", "-1/80"},     {"+007", "7"},             {".5", "1/2"},
+        {"3464231.25", "13856925/4"}, {"0", "0"},
+    };
+    for (const auto& c : cases) {
+        const auto value = exactDecimal(c.text);
+        ASSERT_TRUE(value) << c.text;
+        EXPECT_EQ(rationalText(*value), c.rational) << c.text;
+    }
+    for (const char* text : {"", "-", ".", "1e", "1e+", "1.2.3", "0x10", "1 ", "nan", "1e401", "1e99999", "1,5"}) {
+        EXPECT_FALSE(exactDecimal(text)) << text;
+    }
+    EXPECT_FALSE(exactDecimal(std::string(kDigitLimit + 1, '9')));
+}
+
+TEST(ExactNumber, NearestDoubleRoundsAsTheDecimalReaderDoes) {
+    for (const char* text : {"5513.4", "0.3307", "1e-320", "2.2250738585072011e-308", "1.7976931348623157e308",
+                             "9007199254740993", "0.1", "123456789012345678901234567890", "4.9e-324", "2.5e-324"}) {
+        EXPECT_EQ(nearestDouble(*exactDecimal(text)), std::strtod(text, nullptr)) << text;
+    }
+    EXPECT_EQ(nearestDouble(mpq_class(1, 3)), 1.0 / 3.0);
+    EXPECT_EQ(nearestDouble(*exactDecimal("1e400")), HUGE_VAL);
+}
+
+}  // namespace
+}  // namespace pondera::fit
