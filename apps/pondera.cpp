@@ -120,11 +120,15 @@ ModelTexts addModelOptions(CLI::App& app) {
     app.add_option("--model", texts.builtin, "a model built in, in place of TABLE; 'list' names them")
         ->option_text("NAME|list")
         ->check(CLI::IsMember(builtinNames()));
-    app.add_option("--input-format", texts.format,
-                   "the input's format (default: told from its content): a two-column table, CSV with a header, "
-                   "a named-discontinuity file (depth vp vs rho), a JSON model")
-        ->option_text("table|csv|nd|json")
-        ->check(CLI::IsMember({"table", "csv", "nd", "json"}));
+    std::string formatHelp = "the input's format (default: told from its content)";
+    std::vector<std::string> formatNames;
+    for (const InputFormatInfo& info : inputFormats()) {
+        formatHelp += fmt::format("{} {}", formatNames.empty() ? ":" : ",", info.description);
+        formatNames.emplace_back(info.name);
+    }
+    app.add_option("--input-format", texts.format, formatHelp)
+        ->option_text(inputFormatNames("|"))
+        ->check(CLI::IsMember(formatNames));
     app.add_option("--length-unit", texts.lengthUnit, "of a two-column table's radii and of -R (default m)")
         ->option_text("m|km")
         ->check(CLI::IsMember({"m", "km"}));

@@ -1,0 +1,187 @@
+#include "python_edition.hpp"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "edition_run.hpp"
+#include "model/body_model.hpp"
+#include "numpy_arrays.hpp"
+
+namespace pondera::python {
+namespace {
+
+py::object optionalValue(const std::vector<double>& values, std::size_t index) {
+    return index < values.size() ? py::object(py::float_(values[index])) : py::object(py::none());
+}
+
+Failure toFailure(const EditionFailure& f) {
+    return {f.kind, f.code, f.stage, f.stage == "query" ? std::optional<double>(f.queryRadius) : std::nullopt,
+            f.message, f.report};
+}
+
+py::handle editionErrorType;  // pondera.EditionError, made at import and held by the module
+
+EditionResult edition(int number, py::handle r, py::handle density, py::handle radius, py::handle gravConstant) {
+    const Doubles radii = toColumn(r, "r");
+    const Doubles densities = toColumn(density, "density");
+    const double bodyRadius = toNumber(radius, "radius");
+    std::optional<double> g;
+    if (!gravConstant.is_none()) {
+        g = toNumber(gravConstant, "G");
+        if (auto message = checkPositive("G", *g)) {
+            raiseValue(*message);
+        }
+    }
+    return {number, valueOr(checkTable(spanOf(radii), spanOf(densities), bodyRadius)), g};
+}
+
+}  // namespace
+
+EditionResult::EditionResult(int edition, CheckedTable table, std::optional<double> gravConstant)
+    : edition_(edition), table_(std::move(table)), gravConstant_(gravConstant) {
+    EditionOutcome outcome = runEdition(edition_, table_, {});
+    if (outcome.refusal) {
+        raiseValue(fmt::format("edition {}: {}", editionName(), *outcome.refusal));
+    }
+    report_ = scaled(std::move(outcome.report), 3);
+    if (outcome.failure) {
+        failure_ = toFailure(*outcome.failure);
+    }
+}
+
+int EditionResult::edition() const { return edition_; }
+double EditionResult::gravConstant() const { return gravConstant_.value_or(pondera::kEditionGravConstant); }
+py::object EditionResult::value(std::size_t index) const { return optionalValue(report_, index); }
+py::object EditionResult::meanDensity() const {
+    return report_.size() > 2 ? py::object(py::float_(report_[2] / report_[1])) : py::object(py::none());
+}
+const std::optional<Failure>& EditionResult::failure() const { return failure_; }
+
+py::object EditionResult::gravity(py::object queries) const {
+    const bool scalar = isPlainNumber(queries) && !py::isinstance<py::array>(queries);
+    const Doubles q = scalar ? Doubles(std::vector<py::ssize_t>{}) : toDoubles(queries, "q");
+    std::vector<double> radii;
+    if (scalar) {
+        radii.push_back(toNumber(queries, "q"));
+    } else {
+        radii.assign(q.data(), q.data() + q.size());
+    }
+    for (std::size_t i = 0; i < radii.size(); ++i) {
+        if (!isRadius(radii[i])) {
+            raiseValue(badRadius(scalar ? "q" : ("q" + indexText(i, q)).c_str(), radii[i]));
+        }
+    }
+    EditionOutcome outcome = runEdition(edition_, table_, radii);
+    if (outcome.failure) {
+        const Failure failure = toFailure(*outcome.failure);
+        py::object error = editionErrorType(
+            fmt::format("edition {} stops with the report \"? Error: {}\" (Error Code {})", editionName(),
+                        failure.message, failure.code));
+        error.attr("failure") = failure;
+        PyErr_SetObject(editionErrorType.ptr(), error.ptr());
+        throw py::error_already_set();
+    }
+    std::vector<double> answers = scaled(std::move(outcome.accelerations), 0);
+    if (scalar) {
+        return py::float_(answers.front());
+    }
+    Doubles out(std::vector<py::ssize_t>(q.shape(), q.shape() + q.ndim()));
+    std::copy(answers.begin(), answers.end(), out.mutable_data());
+    return out;
+}
+
+std::string EditionResult::repr() const {
+    return fmt::format("pondera.EditionResult(edition={}, mass={}, surface_gravity={}{})", editionName(),
+                       report_.size() > 2 ? shown(report_[2]) : "None",
+                       report_.size() > 3 ? shown(report_[3]) : "None", failure_ ? ", failed" : "");
+}
+
+std::string EditionResult::editionName() const { return edition_ == 12 ? "1.2" : "2.0"; }
+
+std::vector<double> EditionResult::scaled(std::vector<double> values, std::size_t first) const {
+    if (gravConstant_) {
+        const double factor = *gravConstant_ / pondera::kEditionGravConstant;
+        for (std::size_t i = first; i < values.size(); ++i) {
+            values[i] *= factor;
+        }
+    }
+    return values;
+}
+
+void registerEditions(py::module_& m) {
+    py::class_<Failure>(m, "Failure", R"(Why an edition stopped: the failure report the program prints.
+
+kind    "invalid_operation", "divide_by_zero" or "overflow"
+code    the report's error code: 2136, 2100 or 2101
+stage   what it was computing: "volume", "mass", "surface_gravity", "potential_energy",
+        "central_pressure", or "query" for the answer at a query radius
+r       the query radius for a failure at a query, else None
+message the report's message, "REAL math overflow " and the like
+report  the exact text the program prints, CR LF line ends included (where it interrupts a line
+        of the report, the program ends that line after it with one more CR LF))")
+        .def_readonly("kind", &Failure::kind, "\"invalid_operation\", \"divide_by_zero\" or \"overflow\"")
+        .def_readonly("code", &Failure::code, "The report's error code: 2136, 2100 or 2101")
+        .def_readonly("stage", &Failure::stage, "What the edition was computing when it stopped")
+        .def_readonly("r", &Failure::queryRadius, "The query radius, for a failure at a query; else None")
+        .def_readonly("message", &Failure::message, "The report's message, trailing blanks kept")
+        .def_readonly("report", &Failure::report, "The exact text the program prints")
+        .def("__repr__", [](const Failure& f) {
+            return fmt::format("pondera.Failure(kind='{}', code={}, stage='{}')", f.kind, f.code, f.stage);
+        });
+
+    m.attr("EditionError") = py::reinterpret_borrow<py::object>(reinterpret_cast<PyObject*>(&PyType_Type))(
+        "EditionError", py::make_tuple(py::handle(PyExc_ArithmeticError)),
+        py::dict(py::arg("__module__") = "pondera",
+                 py::arg("__doc__") = "An edition stopped with its failure report; the Failure is in .failure."));
+    editionErrorType = m.attr("EditionError");
+
+    py::class_<EditionResult>(m, "EditionResult", R"(What an edition computes for a table: its report's values at
+full precision, as far as it got, and its failure report if it stopped. gravity(q) answers a query.)")
+        .def_property_readonly("edition", &EditionResult::edition, "12 or 20")
+        .def_property_readonly("radius", [](const EditionResult& e) { return e.value(0); }, "R, m")
+        .def_property_readonly("volume", [](const EditionResult& e) { return e.value(1); }, "V, m^3; None if not computed")
+        .def_property_readonly("mass", [](const EditionResult& e) { return e.value(2); }, "M, kg; None if not computed")
+        .def_property_readonly("mean_density", &EditionResult::meanDensity,
+                               "M / V, kg/m^3, as pondera gives it beside the edition; None if not computed")
+        .def_property_readonly("surface_gravity", [](const EditionResult& e) { return e.value(3); },
+                               "A at the surface, m/s^2; None if not computed")
+        .def_property_readonly("potential_energy", [](const EditionResult& e) { return e.value(4); },
+                               "E, J; None if not computed")
+        .def_property_readonly("central_pressure", [](const EditionResult& e) { return e.value(5); },
+                               "P at the centre, Pa; None if not computed")
+        .def_property_readonly("failure", &EditionResult::failure,
+                               "None, or the Failure whose report stopped the edition's report")
+        .def_property_readonly("G", &EditionResult::gravConstant, "The gravitational constant of the values")
+        .def("gravity", &EditionResult::gravity, py::arg("q"),
+             R"(The edition's answer A(q) for a query radius q (m), as it answers after its report: a float,
+or an array of any shape. EditionError (with .failure) where the edition stops with a failure
+report instead.)")
+        .def("__repr__", &EditionResult::repr);
+
+    const char* editionDoc = R"(What edition %s computes for the table: density[i] kg/m^3 at radius r[i] m, at most 20
+rows in the order typed at the edition's prompt (it orders them itself), and the outside radius
+`radius` m, the values checked as `pondera` checks them.
+
+The editions compute with their own G, pondera.G; another G= scales the quantities proportional
+to it (surface gravity, potential energy, central pressure and A(q)).
+
+ValueError for a table the edition cannot take (more than 20 rows, an entry it answers "bad
+parameter" to) or a value the command line refuses; TypeError for what is not numbers. A failure
+during the computation is not an exception: see .failure.)";
+    static std::string docs[2] = {editionDoc, editionDoc};  // pybind11 keeps the pointers
+    for (int number : {20, 12}) {
+        std::string& doc = docs[number == 12];
+        doc.replace(doc.find("%s"), 2, number == 12 ? "1.2" : "2.0");
+        m.def(
+            number == 12 ? "edition12" : "edition20",
+            [number](py::object r, py::object density, py::object radius, py::object g) {
+                return edition(number, r, density, radius, g);
+            },
+            py::arg("r"), py::arg("density"), py::arg("radius"), py::kw_only(), py::arg("G") = py::none(), doc.c_str());
+    }
+}
+
+}  // namespace pondera::python
