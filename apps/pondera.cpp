@@ -19,6 +19,9 @@
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
 #include "model/body_model.hpp"
+#ifdef PONDERA_FIT
+#include "pondera_fit.hpp"
+#endif
 
 namespace {
 
@@ -461,6 +464,11 @@ int main(int argc, char** argv) {
     useBinaryStandardStreams();
     Output out(1);
     try {
+#ifdef PONDERA_FIT
+        if (argc > 1 && std::string_view(argv[1]) == "fit") {
+            return runFitCommand(argc - 1, argv + 1, out);
+        }
+#endif
         const auto parsed = parseOptions(argc, argv, out);
         if (const int* status = std::get_if<int>(&parsed)) {
             return *status;
