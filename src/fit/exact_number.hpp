@@ -11,8 +11,8 @@ namespace pondera::fit {
 
 // The number a decimal text writes, exactly: [+-]digits[.digits][(e|E)[+-]digits]. Nothing for
 // any other text, for more than kDigitLimit digits or an exponent beyond kExponentLimit.
-inline constexpr std::size_t kDigitLimit = 1000;
-inline constexpr long kExponentLimit = 400;
+inline constexpr std::size_t kDigitLimit = 40;
+inline constexpr long kExponentLimit = 40;  // kept small: the programmes' rationals grow with them
 std::optional<mpq_class> exactDecimal(std::string_view text);
 
 // The double nearest `value` (ties to even); infinite beyond the largest double.

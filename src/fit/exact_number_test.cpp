@@ -25,19 +25,31 @@ TEST(ExactNumber, DecimalsAreTheNumbersWritten) {
         ASSERT_TRUE(value) << c.text;
         EXPECT_EQ(rationalText(*value), c.rational) << c.text;
     }
-    for (const char* text : {"", "-", ".", "1e", "1e+", "1.2.3", "0x10", "1 ", "nan", "1e401", "1e99999", "1,5"}) {
+    for (const char* text : {"", "-", ".", "1e", "1e+", "1.2.3", "0x10", "1 ", "nan", "1e41", "1e-99999", "1,5"}) {
         EXPECT_FALSE(exactDecimal(text)) << text;
     }
     EXPECT_FALSE(exactDecimal(std::string(kDigitLimit + 1, '9')));
 }
 
 TEST(ExactNumber, NearestDoubleRoundsAsTheDecimalReaderDoes) {
-    for (const char* text : {"5513.4", "0.3307", "1e-320", "2.2250738585072011e-308", "1.7976931348623157e308",
-                             "9007199254740993", "0.1", "123456789012345678901234567890", "4.9e-324", "2.5e-324"}) {
+    for (const char* text : {"5513.4", "0.3307", "9007199254740993", "0.1", "123456789012345678901234567890",
+                             "1.00000000000000011102230246251565404236", "2.5e-40", "7e40"}) {
         EXPECT_EQ(nearestDouble(*exactDecimal(text)), std::strtod(text, nullptr)) << text;
     }
-    EXPECT_EQ(nearestDouble(mpq_class(1, 3)), 1.0 / 3.0);
-    EXPECT_EQ(nearestDouble(*exactDecimal("1e400")), HUGE_VAL);
+    // Beyond what a typed decimal reaches: the subnormals, the largest double and beyond.
+    const struct {
+        mpq_class value;
+        double expected;
+    } cases[] = {
+        {mpq_class(1, 3), 1.0 / 3.0},
+        {mpq_class(1) / (mpq_class(mpz_class(1) << 1074)), 4.9406564584124654e-324},
+        {mpq_class(3) / (mpq_class(mpz_class(1) << 1076)), 4.9406564584124654e-324},
+        {mpq_class(1) / (mpq_class(mpz_class(1) << 1075)), 0.0},  // a tie, to even
+        {mpq_class(mpz_class(1) << 1024), HUGE_VAL},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nearestDouble(c.value), c.expected) << c.value.get_str();
+    }
 }
 
 }  // namespace

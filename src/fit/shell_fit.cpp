@@ -252,6 +252,9 @@ std::optional<std::string> fitProblem(const BodyData& data, const Constraints& c
     if (constraints.rhoMin < 0 || (constraints.rhoMax && *constraints.rhoMax < constraints.rhoMin)) {
         return "--rho-min must be 0 or more, and not above --rho-max";
     }
+    if (constraints.fixed.size() > kFixedLimit) {
+        return "at most " + std::to_string(kFixedLimit) + " --fix layers";
+    }
     for (const FixedLayer& layer : constraints.fixed) {
         if (layer.inner < 0 || layer.outer > data.radius || !(layer.inner < layer.outer)) {
             return "--fix " + layer.text + ": the layer must lie within 0 ... R, its inner radius below its outer";

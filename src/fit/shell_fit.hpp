@@ -100,8 +100,10 @@ std::vector<mpq_class> shellBoundaries(const BodyData& data, const Constraints& 
 // Why the data, the constraints or the target cannot be put to the programme, or nothing: R,
 // the mean density and k above 0, sigma 0 or more and below k, rho-min 0 or more and not above
 // rho-max, each fixed layer within 0 ... R, of positive thickness, not overlapping another, its
-// density within rho-min ... rho-max, the target's radius within 0 ... R, 1 to kShellLimit shells.
-inline constexpr std::size_t kShellLimit = 100000;
+// density within rho-min ... rho-max, at most kFixedLimit of them, the target's radius within 0 ... R, 1 to
+// kShellLimit shells.
+inline constexpr std::size_t kShellLimit = 2000;  // a few seconds at most for the slowest family
+inline constexpr std::size_t kFixedLimit = 16;
 std::optional<std::string> fitProblem(const BodyData& data, const Constraints& constraints, const BoundTarget& target);
 
 // The least and greatest value of the quantity over every model that fits, each with a model
