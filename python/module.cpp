@@ -9,6 +9,9 @@
 #include "numpy_arrays.hpp"
 #include "python_body.hpp"
 #include "python_edition.hpp"
+#ifdef PONDERA_FIT
+#include "python_fit.hpp"
+#endif
 
 namespace py = pybind11;
 
@@ -36,4 +39,7 @@ SI units throughout: metres, kg/m^3, kg, m/s^2, J, Pa.)";
     m.attr("MODELS") = models;
     registerEditions(m);
     registerBody(m);
+#ifdef PONDERA_FIT
+    registerFit(m);
+#endif
 }

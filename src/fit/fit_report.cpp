@@ -36,7 +36,13 @@ std::variant<mpq_class, std::string> numberOf(std::string_view option, std::stri
 }
 
 // pi to kPiDigits significant digits.
-const char* const kPi = "3.1415926535897932384626433832795028841971693993751";
+mpq_class piToDigits() {
+    mpz_class scale;
+    mpz_ui_pow_ui(scale.get_mpz_t(), 10, kPiDigits - 1);
+    mpq_class pi(mpz_class("31415926535897932384626433832795028841971693993751"), scale);
+    pi.canonicalize();
+    return pi;
+}
 
 std::optional<std::string> parseFix(const std::string& text, const mpq_class& radius, FixedLayer& layer) {
     const std::size_t colon = text.find(':');
@@ -106,7 +112,8 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
     request.massGiven = texts.mass.has_value();
     if (request.massGiven) {
         const mpq_class& r = request.data.radius;
-        request.data.meanDensity = 3 * std::get<mpq_class>(given) / (4 * *exactDecimal(kPi) * r * r * r);
+        const mpq_class volume = 4 * piToDigits() * r * r * r;
+        request.data.meanDensity = 3 * std::get<mpq_class>(given) / volume;
     } else {
         request.data.meanDensity = std::get<mpq_class>(given);
     }
@@ -275,13 +282,17 @@ LayerData layerDataOf(const FitRequest& request) {
 Json layerModelJson(const FitRequest& request, const LayerData& data, const LayerModel& model, BoundKind kind,
                     const std::string& name) {
     const double radius = nearestDouble(request.data.radius);
-    std::vector<std::pair<double, double>> layers = {{model.coreRadius * radius, model.coreDensity}};
+    // A core radius typed is kept as typed; one from the closed form is x R.
+    const double coreTop = request.coreRadius ? nearestDouble(*request.coreRadius) : model.coreRadius * radius;
+    std::vector<std::pair<double, double>> layers = {{coreTop, model.coreDensity}};
     layers.emplace_back(nearestDouble(data.crustBase * request.data.radius), nearestDouble(model.mantleDensity));
     if (data.crustBase < 1) {
         layers.emplace_back(radius, nearestDouble(data.crustDensity));
     }
-    Json end = {{"value", kind == BoundKind::coreRadius ? model.coreRadius * radius : model.coreDensity},
+    Json end = {{"value", kind == BoundKind::coreRadius ? coreTop : model.coreDensity},
                 {"attained", true},
+                {"core_radius", coreTop},
+                {"core_density", model.coreDensity},
                 {"core_radius_squared_over_r2", rationalText(model.coreRadiusSquared)},
                 {"mantle_density", nearestDouble(model.mantleDensity)},
                 {"mantle_density_exact", rationalText(model.mantleDensity)}};
