@@ -182,7 +182,7 @@ Extreme extremeOf(const Formulation& f, const BodyData& data, const std::vector<
     Extreme extreme;
     extreme.value = sign * solution.value;
     extreme.model = modelOf(data, xs, densitiesOf(f, solution.x));
-    extreme.certificate.multipliers = multipliersOf(f, solution.duals, -sign);
+    extreme.certificate.multipliers = multipliersOf(f, solution.duals, sign);
     const std::optional<mpq_class> proven = dualBound(f.lp, solution.duals);
     if (proven) {
         extreme.certificate.proven = sign * *proven;

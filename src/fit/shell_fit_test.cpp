@@ -75,6 +75,29 @@ TEST(ShellFit, ExtremesApproachTheClosedFormsFromTheRightSide) {
     }
 }
 
+TEST(ShellFit, TheCertificateProvesTheBoundByItself) {
+    // rho(0) of a monotone body is the sum of its steps t_j >= 0 (the step down at x_j = j / n),
+    // and the rows are sum_j t_j x_j^3 = mean and sum_j t_j x_j^5 = (5/2) k mean. If
+    // 1 - y_mass x_j^3 - y_moi x_j^5 >= 0 for every j, then
+    // rho(0) >= y_mass mean + y_moi (5/2) k mean for every profile that fits.
+    const BodyData data = body("3389.5e3", "3934.1", "0.3644");
+    Constraints constraints;
+    constraints.shells = 8;
+    constraints.monotone = true;
+    const FitInterval interval = std::get<FitInterval>(fitBound(data, constraints, density(0)));
+    const auto& y = interval.lower.certificate.multipliers;
+    ASSERT_EQ(y.size(), 2u);
+    EXPECT_EQ(y[0].constraint, "mass");
+    EXPECT_EQ(y[1].constraint, "moi");
+    for (unsigned long j = 1; j <= 8; ++j) {
+        mpq_class x(j, 8);
+        x.canonicalize();
+        EXPECT_GE(1 - y[0].value * x * x * x - y[1].value * x * x * x * x * x, 0) << j;
+    }
+    const mpq_class inertia = mpq_class(5, 2) * data.moi * data.meanDensity;
+    EXPECT_EQ(y[0].value * data.meanDensity + y[1].value * inertia, interval.lower.value);
+}
+
 TEST(ShellFit, EveryConstraintTogetherStillProvesBothEnds) {
     const BodyData data = body("3389.5e3", "3934.1", "0.3644", "0.0005");
     Constraints constraints;
