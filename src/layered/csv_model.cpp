@@ -18,7 +18,8 @@ namespace {
 
 enum class Quantity { radius, depth, density, count };
 
-// The column names understood: each a base followed by its unit, if any.
+// The column names understood: each a base followed by its unit, if any. A base that is the
+// start of another ("r" of "rho", "radius") comes after it.
 struct ColumnName {
     std::string_view base;
     Quantity quantity;
@@ -31,7 +32,12 @@ constexpr ColumnName kColumnNames[] = {
     {"depth", Quantity::depth, true, true},
     {"density", Quantity::density, false, true},
     {"rho", Quantity::density, false, false},
+    {"r", Quantity::radius, true, false},
 };
+
+constexpr std::string_view kUnderstood =
+    "a radius (r, radius) or depth column and a density (rho, density) column, each with its unit, if any, in "
+    "parentheses, in brackets or after '_': m, km; kg/m3, g/cm3";
 
 struct Column {
     std::size_t index;
@@ -44,29 +50,87 @@ std::optional<Column>& columnOf(Columns& columns, Quantity quantity) {
     return columns[static_cast<std::size_t>(quantity)];
 }
 
-// CSV fields, each trimmed and without its quotes.
-std::vector<std::string_view> csvFields(std::string_view text) {
-    std::vector<std::string_view> fields;
-    std::size_t start = 0;
-    for (std::size_t i = 0; i <= text.size(); ++i) {
-        if (i == text.size() || text[i] == ',') {
-            std::string_view field = trimmed(text.substr(start, i - start));
-            if (field.size() >= 2 && field.front() == '"' && field.back() == '"') {
-                field = field.substr(1, field.size() - 2);
-            }
-            fields.push_back(field);
-            start = i + 1;
+constexpr char kSeparators[] = {',', '\t', ';'};
+
+// The separator of a file, told from its header: the one written most often outside quotes,
+// a comma where none is.
+char separatorOf(std::string_view header) {
+    std::size_t counts[std::size(kSeparators)] = {};
+    bool inQuotes = false;
+    for (const char c : header) {
+        inQuotes = c == '"' ? !inQuotes : inQuotes;
+        for (std::size_t k = 0; k < std::size(kSeparators) && !inQuotes; ++k) {
+            counts[k] += c == kSeparators[k] ? 1 : 0;
         }
     }
-    return fields;
+    return kSeparators[std::max_element(std::begin(counts), std::end(counts)) - std::begin(counts)];
 }
 
-// A column's name in lower-case letters and digits only: "Density (g/cm3)" is "densitygcm3".
+// A line's fields as RFC 4180 writes them: a field in double quotes may hold the separator, and
+// "" in it stands for one quote. Blanks around a field are not part of it. '#' or '//' outside
+// quotes starts a comment. A quoted field must end on its line.
+std::variant<std::vector<std::string>, std::string> csvFields(std::string_view line, char separator) {
+    const auto isBlank = [separator](char c) { return (c == ' ' || c == '\t' || c == '\r') && c != separator; };
+    const auto isCommentAt = [&](std::size_t i) {
+        return line[i] == '#' || (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/');
+    };
+    std::vector<std::string> fields;
+    std::size_t i = 0;
+    for (;;) {
+        while (i < line.size() && isBlank(line[i])) {
+            ++i;
+        }
+        std::string field;
+        if (i < line.size() && line[i] == '"') {
+            for (++i;; ++i) {
+                if (i == line.size()) {
+                    return std::string("a quoted field does not end on its line");
+                }
+                if (line[i] == '"') {
+                    if (i + 1 < line.size() && line[i + 1] == '"') {
+                        ++i;
+                    } else {
+                        break;
+                    }
+                }
+                field += line[i];
+            }
+            for (++i; i < line.size() && isBlank(line[i]); ++i) {
+            }
+            if (i < line.size() && line[i] != separator && !isCommentAt(i)) {
+                return fmt::format("text after a quoted field: '{}'", quoted(line.substr(i)));
+            }
+        } else {
+            const std::size_t start = i;
+            while (i < line.size() && line[i] != separator && !isCommentAt(i)) {
+                ++i;
+            }
+            std::string_view text = line.substr(start, i - start);
+            while (!text.empty() && isBlank(text.back())) {
+                text.remove_suffix(1);
+            }
+            field = text;
+        }
+        fields.push_back(std::move(field));
+        if (i == line.size() || isCommentAt(i)) {
+            return fields;
+        }
+        ++i;  // the separator
+    }
+}
+
+// A column's name in lower-case letters and digits only, a superscript 3 as a 3:
+// "Density (g/cm³)" is "densitygcm3".
 std::string letters(std::string_view name) {
+    constexpr std::string_view kSuperscriptThree = "\xc2\xb3";
     std::string kept;
-    for (char c : name) {
-        if (std::isalnum(static_cast<unsigned char>(c))) {
-            kept += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (name.substr(i).starts_with(kSuperscriptThree)) {
+            kept += '3';
+            ++i;
+        } else if (c < 0x80 && std::isalnum(c)) {
+            kept += static_cast<char>(std::tolower(c));
         }
     }
     return kept;
@@ -88,36 +152,56 @@ std::optional<double> unitOfColumn(std::string_view name, std::string_view base,
     return std::nullopt;
 }
 
+std::string quotedList(const std::vector<std::string_view>& names) {
+    std::string list;
+    for (const std::string_view name : names) {
+        list += fmt::format("{}'{}'", list.empty() ? "" : ", ", quoted(name));
+    }
+    return list;
+}
+
 // The columns a header names, or why it names too few.
-std::variant<Columns, TableError> columnsOf(const std::vector<std::string_view>& fields, std::size_t number) {
+std::variant<Columns, TableError> columnsOf(const std::vector<std::string>& fields, std::size_t number) {
     Columns columns;
-    std::string_view unknown;  // the first column of a known base whose unit is not known
+    std::string_view unknownUnit;              // the first column of a known base whose unit is not known
+    std::vector<std::string_view> unknown;  // the columns of no known base
     for (std::size_t i = 0; i < fields.size(); ++i) {
         const std::string name = letters(fields[i]);
-        bool matched = false;
+        const ColumnName* base = nullptr;
         for (const ColumnName& column : kColumnNames) {
             if (const std::optional<double> factor = unitOfColumn(name, column.base, column.length)) {
                 std::optional<Column>& taken = columnOf(columns, column.quantity);
                 if (!taken) {
                     taken = Column{i, *factor};
                 }
-                matched = true;
+                base = &column;
                 break;
             }
         }
-        if (!matched && unknown.empty() &&
-            std::any_of(std::begin(kColumnNames), std::end(kColumnNames), [&](const ColumnName& column) {
-                return column.unknownUnitNamed && name.starts_with(column.base);
-            })) {
-            unknown = fields[i];
+        if (base != nullptr) {
+            continue;
+        }
+        const auto named = std::find_if(std::begin(kColumnNames), std::end(kColumnNames), [&](const ColumnName& column) {
+            return column.unknownUnitNamed && name.starts_with(column.base);
+        });
+        if (named != std::end(kColumnNames)) {
+            unknownUnit = unknownUnit.empty() ? std::string_view(fields[i]) : unknownUnit;
+        } else if (!fields[i].empty()) {
+            unknown.push_back(fields[i]);
         }
     }
     if (!columnOf(columns, Quantity::density) ||
         !(columnOf(columns, Quantity::radius) || columnOf(columns, Quantity::depth))) {
-        if (!unknown.empty()) {
-            return TableError{number, fmt::format("unknown unit in column '{}'", quoted(unknown))};
+        if (!unknownUnit.empty()) {
+            return TableError{number, fmt::format("unknown unit in column '{}': lengths are in m or km, densities "
+                                                  "in kg/m3 or g/cm3",
+                                                  quoted(unknownUnit))};
         }
-        return TableError{number, "the header names no radius or depth column and density column"};
+        if (!unknown.empty()) {
+            return TableError{number, fmt::format("unknown column{} {}: the header needs {}", unknown.size() > 1 ? "s" : "",
+                                                  quotedList(unknown), kUnderstood)};
+        }
+        return TableError{number, fmt::format("the header needs {}", kUnderstood)};
     }
     return columns;
 }
@@ -126,10 +210,22 @@ std::variant<Columns, TableError> columnsOf(const std::vector<std::string_view>&
 
 std::variant<Model, TableError> readCsvModel(LineReader& in) {
     std::optional<Columns> columns;
+    char separator = ',';
     std::vector<TableEntry> rows;
     std::vector<std::size_t> lines;
-    auto error = forEachTextLine(in, true, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
-        const std::vector<std::string_view> fields = csvFields(line);
+    auto error = forEachLine(in, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
+        line = trimmed(line);
+        if (withoutComment(line).empty()) {
+            return std::nullopt;
+        }
+        if (!columns) {
+            separator = separatorOf(line);
+        }
+        auto split = csvFields(line, separator);
+        if (auto* problem = std::get_if<std::string>(&split)) {
+            return TableError{number, std::move(*problem)};
+        }
+        const std::vector<std::string>& fields = std::get<std::vector<std::string>>(split);
         if (!columns) {
             auto named = columnsOf(fields, number);
             if (auto* problem = std::get_if<TableError>(&named)) {
@@ -151,7 +247,7 @@ std::variant<Model, TableError> readCsvModel(LineReader& in) {
                 return *problem;
             }
         }
-        const TableEntry row{std::get<double>(r) * where.factor, std::get<double>(d) * density.factor};
+        const TableEntry row{inSi(std::get<double>(r), where.factor), inSi(std::get<double>(d), density.factor)};
         if (!std::isfinite(row.radius) || !std::isfinite(row.density)) {
             return TableError{number, std::string(kBeyondRange)};
         }

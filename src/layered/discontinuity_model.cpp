@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "layered/model_lines.hpp"
 
 namespace pondera::layered {
@@ -48,6 +50,11 @@ std::variant<Model, TableError> readDiscontinuityModel(LineReader& in) {
     auto error = forEachTextLine(in, true, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
         const std::vector<std::string_view> fields = words(line);
         if (fields.size() == 1 && !isNumber(fields[0])) {
+            if (startsLikeNumber(fields[0])) {  // a row whose fields are joined by other separators: no name
+                return TableError{number, fmt::format("expected depth vp vs rho [qp qs] separated by blanks, or a "
+                                                      "boundary's name: '{}'",
+                                                      quoted(fields[0]))};
+            }
             return std::nullopt;  // the name of the boundary that follows
         }
         const auto read = rowOf(fields, number);
@@ -55,8 +62,8 @@ std::variant<Model, TableError> readDiscontinuityModel(LineReader& in) {
             return *problem;
         }
         const DiscontinuityRow& row = std::get<DiscontinuityRow>(read);
-        const double d = row.depth * kKilo;
-        const double rho = row.density * kKilo;
+        const double d = thousandTimes(row.depth);
+        const double rho = thousandTimes(row.density);
         if (!std::isfinite(d) || !std::isfinite(rho)) {
             return TableError{number, std::string(kBeyondRange)};
         }

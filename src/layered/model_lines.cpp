@@ -63,6 +63,15 @@ std::vector<std::string_view> words(std::string_view text) {
 
 bool isNumber(std::string_view text) { return std::holds_alternative<double>(readNumber(text)); }
 
+bool startsLikeNumber(std::string_view text) {
+    const auto isDigit = [&](std::size_t i) { return i < text.size() && text[i] >= '0' && text[i] <= '9'; };
+    std::size_t i = !text.empty() && (text.front() == '+' || text.front() == '-') ? 1 : 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+    }
+    return isDigit(i);
+}
+
 std::optional<TableError> forEachTextLine(LineReader& in, bool comments, const LineTaker& take) {
     return forEachLine(in, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
         line = comments ? withoutComment(line) : trimmed(line);

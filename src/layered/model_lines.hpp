@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "decimal/conversion.hpp"
 #include "layered/layered_model.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
@@ -14,6 +15,10 @@
 namespace pondera::layered {
 
 inline constexpr double kKilo = 1000.0;  // km in m, g/cm^3 in kg/m^3
+
+// A value in km or g/cm^3 (factor kKilo) or already in SI (factor 1) in SI, as exact as its decimal.
+inline double inSi(double value, double factor) { return factor == kKilo ? thousandTimes(value) : value; }
+
 inline constexpr std::string_view kBeyondRange = "a value beyond the range of a double in m or kg/m^3";
 
 std::string_view trimmed(std::string_view text);
@@ -25,6 +30,9 @@ std::string_view withoutComment(std::string_view line);
 std::vector<std::string_view> words(std::string_view text);
 
 bool isNumber(std::string_view text);
+
+// Whether a text begins as a number does: [sign] [.] digit.
+bool startsLikeNumber(std::string_view text);
 
 // Each line trimmed and (with `comments`) without its comment, blank lines skipped.
 std::optional<TableError> forEachTextLine(LineReader& in, bool comments, const LineTaker& take);

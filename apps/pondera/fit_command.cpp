@@ -1,6 +1,5 @@
-// pondera fit: the options, read as typed, and the answer written as text or JSON.
-#include "pondera_fit.hpp"
-
+// pondera fit: which interiors fit a body's radius, mass and moment of inertia. The options, read
+// as typed, and the answer written as text or JSON.
 #include <algorithm>
 #include <optional>
 #include <string>
@@ -9,10 +8,13 @@
 #include <CLI/CLI.hpp>
 
 #include "fit/fit_report.hpp"
+#include "subcommands.hpp"
 
-using pondera::layered::complain;
+namespace pondera::app {
 
-int runFitCommand(int argc, char** argv, pondera::layered::Output& out) {
+using layered::complain;
+
+int runFit(int argc, char** argv, layered::Output& out) {
     CLI::App app{"Which interiors fit: the least and greatest density, or mass below a radius, over every density\n"
                  "profile that meets the radius, mass and moment of inertia, proven in exact arithmetic.",
                  "pondera fit"};
@@ -64,3 +66,5 @@ int runFitCommand(int argc, char** argv, pondera::layered::Output& out) {
     out.flush();
     return 0;
 }
+
+}  // namespace pondera::app
