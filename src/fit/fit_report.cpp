@@ -387,7 +387,7 @@ std::string endText(const char* side, const Json& end) {
     if (end.contains("exact")) {
         text += fmt::format(" (exactly {})", end["exact"].get<std::string>());
     }
-    if (!end["attained"].is_null() && !end.value("attained", true)) {
+    if (end.contains("attained") && !end["attained"].get<bool>()) {
         text += ", approached but not reached";
     }
     text += "\n";
