@@ -14,6 +14,7 @@ declare -A allowed=(
   [dialogue]="model numeric physics core console dialogue"
   [layered]="model decimal numeric core layered"
   [figure]="model decimal numeric core layered figure"
+  [fit]="fit"
 )
 failed=0
 for layer_dir in "$root"/src/*/; do
