@@ -86,7 +86,7 @@ val summaryRows(const Summary& exact, std::span<const EditionTrack> editions) {
     return rows;
 }
 
-val pointOf(const RadialPoint& point) {
+val pointOf(const BodyPoint& point) {
     val object = val::object();
     for (const PointQuantity& quantity : pointQuantities()) {
         object.set(std::string(quantity.key), quantity.of(point));
@@ -117,7 +117,7 @@ val reportBody(const Preparation& preparation, int insidePoints, int outsidePoin
     }
     val points = val::array();
     for (double r : radii) {
-        points.call<void>("push", pointOf(prepared.body.at(r)));
+        points.call<void>("push", pointOf({prepared.body, prepared.body.at(r)}));
     }
     val notes = val::array();
     for (const EditionTrack& track : editions) {

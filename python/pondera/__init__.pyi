@@ -94,6 +94,9 @@ class Body:
     def moment_of_inertia_factor(self) -> float:
         """I / (M R^2); NaN for a body without mass."""
     @property
+    def moment_of_inertia(self) -> float:
+        """I, kg m^2: the moment of inertia about an axis through the centre."""
+    @property
     def G(self) -> float:
         """The gravitational constant the body was made with."""
     @overload
@@ -112,6 +115,10 @@ class Body:
     def pressure(self, r: float) -> float: ...
     @overload
     def pressure(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+    @overload
+    def potential(self, r: float) -> float: ...
+    @overload
+    def potential(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
     def edition_table(self) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
         """The (r, density) table pondera gives the editions for this body."""
     def summary(self) -> dict[str, Optional[float]]:

@@ -69,6 +69,9 @@ public:
     // Any radius from 0 up; outside the body the density and pressure are 0. At a layer top the
     // density is the inner layer's.
     RadialPoint at(double radius) const;
+    // The gravitational potential in J/kg, 0 at infinity: -G (m(r) / r + 4 pi (the integral of
+    // rho(s) s from r to R)) inside, -G M / r outside.
+    double potentialAt(double radius) const;
 
 private:
     // In the body's units (radii over 2^lengthExponent_, densities over 2^densityExponent_), the
@@ -87,6 +90,7 @@ private:
     // lightest value (as ilogb gives them).
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
+    void integratePotential();
     // visitor(layer k as its kind's integrals see it)
     template <class Visitor>
     double visit(std::size_t k, Visitor visitor) const;
@@ -121,6 +125,8 @@ private:
     double energy_ = 0.0;
     double inertia_ = 0.0;
     double centralPressure_ = 0.0;
+    // Layer k's: the integral of rho(s) s from its outer radius to R, in the body's units.
+    std::vector<double> potentialAbove_;
 };
 
 // c0 + c1 x + c2 x^2 + ...
