@@ -109,8 +109,9 @@ std::string_view editionProgram(Edition edition) { return edition == Edition::v1
 
 std::vector<double> reportedValues(const EditionRun& run) {
     const EditionReport& report = run.report;
-    const double values[] = {report.radius,       report.volume,          report.mass,
-                             report.surfaceAccel, report.potentialEnergy, report.centralPressure};
+    // + 0.0: a value that underflowed to -0 is 0, as every front end writes it.
+    const double values[] = {report.radius + 0.0,       report.volume + 0.0,          report.mass + 0.0,
+                             report.surfaceAccel + 0.0, report.potentialEnergy + 0.0, report.centralPressure + 0.0};
     return {values, values + 1 + run.reportedQuantities};
 }
 

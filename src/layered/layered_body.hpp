@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/edition.hpp"
+#include "layered/layer_polynomial.hpp"
 
 namespace pondera::layered {
 
@@ -18,10 +19,13 @@ inline constexpr double kCodataGravConstant = 6.67430e-11;
 using TableEntry = EditionEntry;
 
 // One layer of a model, from the previous layer's top (0 for the first) to its own, in m: the
-// density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale.
+// density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale; where the model gives them, the
+// seismic velocities vp and vs in m/s, in the same x.
 struct PolynomialLayer {
     double top;
     std::vector<double> density;
+    std::vector<double> vp = {};
+    std::vector<double> vs = {};
 };
 
 // The highest degree a layer may have: the 20-point rule is exact for every integrand up to it.
@@ -79,23 +83,35 @@ private:
     };
     static_assert(sizeof(Layer) == 40, "a table row costs the body one layer of 40 bytes at most");
 
-    void scaleTo(double bodyRadius, double densest);
+    // Powers of two: radii with R from 1 to 2; densities from the exponents of the densest and the
+    // lightest value (as ilogb gives them).
+    void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
     void integratePotential();
     // visitor(layer k as its kind's integrals see it)
     template <class Visitor>
     double visit(std::size_t k, Visitor visitor) const;
     std::size_t layerAt(double r) const;
+    double densityAt(std::size_t k, double r) const;
 
     double bodyRadius_;
     double gravConstant_;
     int lengthExponent_ = 0;
     int densityExponent_ = 0;
     std::vector<Layer> layers_;
-    // Polynomial layers only: layer k's coefficients, in the body's units of density and of
-    // x = r / scale_, are coefficients_[polynomialStart_[k] .. polynomialStart_[k + 1]).
-    std::vector<std::uint32_t> polynomialStart_;
+    // Polynomial layers only: layer k's density in the body's units, as coefficients in
+    // t = (r - inner) / scale_ (its inner half) and t = (r - outer) / scale_ (its outer half) in
+    // double-double: shifted_[start / 2 ..) the inner then the outer ones, and
+    // coefficients_[start ..) the inner high parts, low parts, then the outer ones; terms 0 for
+    // a linear layer.
+    struct Polynomial {
+        std::uint32_t start;
+        std::uint32_t terms;
+        double pieceRatio;  // of the pieces the pressure's rule takes within the layer
+    };
+    std::vector<Polynomial> polynomials_;
     std::vector<double> coefficients_;
+    std::vector<DoubleDouble> shifted_;
     double scale_ = 1.0;
     // The editions' profile at the first and the last table radius (in m and kg/m^3).
     double firstRadius_ = 0.0;

@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "decimal/conversion.hpp"
 #include "layered/layered_model.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
@@ -14,6 +15,10 @@
 namespace pondera::layered {
 
 inline constexpr double kKilo = 1000.0;  // km in m, g/cm^3 in kg/m^3
+
+// A value in km or g/cm^3 (factor kKilo) or already in SI (factor 1) in SI, as exact as its decimal.
+inline double inSi(double value, double factor) { return factor == kKilo ? thousandTimes(value) : value; }
+
 inline constexpr std::string_view kBeyondRange = "a value beyond the range of a double in m or kg/m^3";
 
 std::string_view trimmed(std::string_view text);
@@ -26,6 +31,9 @@ std::vector<std::string_view> words(std::string_view text);
 
 bool isNumber(std::string_view text);
 
+// Whether a text begins as a number does: [sign] [.] digit.
+bool startsLikeNumber(std::string_view text);
+
 // Each line trimmed and (with `comments`) without its comment, blank lines skipped.
 std::optional<TableError> forEachTextLine(LineReader& in, bool comments, const LineTaker& take);
 
@@ -34,7 +42,9 @@ std::variant<double, TableError> numberAt(std::string_view field, std::size_t li
 
 // The rows as a model, from the centre outward; rows that hold depths below a surface at radius
 // `surface` are turned into radii first. The radius is the surface's, or else the largest row's.
+// `velocities`, if any, row for row, are kept in the rows' order.
 std::variant<Model, TableError> modelOfRows(std::vector<TableEntry> rows, const std::vector<std::size_t>& lines,
-                                            std::optional<double> surface);
+                                            std::optional<double> surface,
+                                            std::vector<RowVelocities> velocities = {});
 
 }  // namespace pondera::layered

@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "layered/plausibility.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
 
@@ -42,6 +43,7 @@ public:
 
     Preparation fromReader(LineReader& reader) {
         const InputFormat format = options_.format.value_or(detectFormat(reader.peek(kLineLimit)));
+        format_ = format;
         if (format == InputFormat::table) {
             return fromTable(reader);
         }
@@ -124,12 +126,16 @@ private:
                 return fail(0, "the body's quantities leave the range of a double");
             }
         }
+        if (std::optional<std::string> warning = unitsWarning(summary, format_)) {
+            result_.warnings.push_back({source_, 0, std::move(*warning), 0});
+        }
         result_.prepared.emplace(PreparedBody{std::move(name), std::move(body), summary, radius, options_.gravConstant, std::move(editions)});
         return std::move(result_);
     }
 
     const PreparationOptions& options_;
     std::string source_;
+    InputFormat format_ = InputFormat::json;  // the built-in models' until a source tells its own
     Preparation result_;
 };
 

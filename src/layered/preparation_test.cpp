@@ -87,11 +87,12 @@ TEST(Preparation, JumpsOfALongTable) {
     std::string outwards;
     std::string inwards;
     for (int i = 0; i < 20; ++i) {
-        outwards += std::to_string(i) + " " + std::to_string(40 - i) + "\n";
-        inwards += std::to_string(20 - i) + " " + std::to_string(i + 1) + "\n";
+        // Radii in hundreds of km and densities in thousands of kg/m3: a body no unit warning speaks of.
+        outwards += std::to_string(i) + "00000 " + std::to_string(40 - i) + "00\n";
+        inwards += std::to_string(20 - i) + "00000 " + std::to_string(i + 1) + "00\n";
         if (i == 9) {
-            outwards += "9 20\n";
-            inwards += "11 30\n";
+            outwards += "900000 2000\n";
+            inwards += "1100000 3000\n";
         }
     }
     const Preparation taken = ofText(outwards);
@@ -100,7 +101,7 @@ TEST(Preparation, JumpsOfALongTable) {
     const Preparation warned = ofText(inwards);
     ASSERT_TRUE(warned.prepared) << errorOf(warned);
     ASSERT_EQ(warned.warnings.size(), 1u);
-    EXPECT_NE(warned.warnings.front().full().find("warning: the rows of radius 11"), std::string::npos)
+    EXPECT_NE(warned.warnings.front().full().find("warning: the rows of radius 1100000"), std::string::npos)
         << warned.warnings.front().full();
 }
 
