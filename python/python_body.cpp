@@ -19,9 +19,6 @@
 namespace pondera::python {
 namespace {
 
-// How the module calls the options a message points to.
-constexpr layered::OptionNames kPythonNames{"radius=", "radius= is"};
-
 // The table the editions are given, as the preparation gives it.
 EditionTable editionTableOf(layered::EditionInput input) {
     if (input.unavailable) {
@@ -51,7 +48,7 @@ Body preparedBody(const layered::Source& source, const layered::PreparationOptio
 
 EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
     if (typed.size() > static_cast<std::size_t>(kTableSize)) {
-        return fmt::format("the table has {} rows; it takes at most {}", typed.size(), kTableSize);
+        return tooManyEntries(typed.size());
     }
     return typed;
 }

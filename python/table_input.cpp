@@ -60,7 +60,7 @@ std::variant<CheckedTable, TableProblem> checkTable(std::span<const double> radi
         table.radius = bodyRadius ? *bodyRadius : std::max(table.radius, r);
     }
     if (!(table.radius > 0.0)) {
-        return TableProblem{nullptr, 0, "every radius is 0: give the body's radius with radius="};
+        return TableProblem{nullptr, 0, layered::everyRadiusZero(kPythonNames)};
     }
     return table;
 }
@@ -141,11 +141,8 @@ std::variant<std::vector<layered::PolynomialLayer>, TableProblem> checkLayers(
 }
 
 std::variant<layered::LayeredBody, std::string> checkedBody(layered::LayeredBody body) {
-    const layered::Summary summary = body.summary();
-    for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
-        if (!std::isfinite(value)) {
-            return std::string("the body's quantities leave the range of a double");
-        }
+    if (std::optional<std::string> message = layered::outOfRange(body.summary())) {
+        return std::move(*message);
     }
     return body;
 }

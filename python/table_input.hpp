@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "layered/layered_body.hpp"
+#include "layered/preparation.hpp"
 
 namespace pondera::python {
+
+// How the module calls the options a message points to.
+inline constexpr layered::OptionNames kPythonNames{"radius=", "radius= is"};
 
 // What is wrong with a table, or what pondera warns of: its message, and the row it names.
 struct TableProblem {
