@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 
 #include "layered/model_file.hpp"
+#include "layered/preparation.hpp"
 #include "model/body_model.hpp"
 #include "numpy_arrays.hpp"
 #include "python_body.hpp"
@@ -22,7 +23,8 @@ PYBIND11_MODULE(_pondera, m) {
     m.doc() = "The extension of the package pondera: see pondera.__doc__.";
     m.attr("__version__") = PONDERA_VERSION;
     makeArrayHandles();
-    m.attr("G") = pondera::kEditionGravConstant;
+    m.attr("G") = layered::kDefaultGravConstant;
+    m.attr("EDITION_G") = pondera::kEditionGravConstant;
     m.attr("CODATA_G") = layered::kCodataGravConstant;
     py::dict models;
     for (const layered::BuiltinModel& builtin : layered::builtinModels()) {

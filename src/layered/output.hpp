@@ -43,6 +43,7 @@ public:
 
 private:
     void textSummary();
+    void textErrorStatement();
     void csvSummary();
     void jsonSummary();
 

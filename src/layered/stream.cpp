@@ -213,6 +213,14 @@ void complain(std::initializer_list<std::string_view> parts) noexcept {
     errno = saved;
 }
 
+bool isTerminal(int fd) {
+#ifdef _WIN32
+    return ::_isatty(fd) != 0;
+#else
+    return ::isatty(fd) != 0;
+#endif
+}
+
 void useBinaryStandardStreams() {
 #ifdef _WIN32
     for (int fd : {0, 1, 2}) {

@@ -89,6 +89,9 @@ private:
 // a command. A failure to write it is ignored, since there is nowhere left to say so.
 void complain(std::initializer_list<std::string_view> parts) noexcept;
 
+// Whether the descriptor is a terminal.
+bool isTerminal(int fd);
+
 // Binary standard streams where the system has text ones, so every platform reads and writes the
 // same bytes.
 void useBinaryStandardStreams();
