@@ -320,6 +320,22 @@ void ReportWriter::jsonSummary() {
         }
     }
     top.number("gravitational_constant", start_.gravConstant);
+    top.key("units");
+    {
+        JsonObject units(out_, 1);
+        for (const SummaryQuantity& quantity : summaryQuantities()) {
+            if (shownIn(quantity, kJson)) {
+                units.text(quantity.key, quantity.unit.empty() ? "1" : std::string(quantity.unit));
+            }
+        }
+        units.text("gravitational_constant", "m^3/(kg s^2)");
+        for (const PointQuantity& column : pointQuantities()) {
+            if (shownIn(column, kJson)) {
+                units.text(column.key, std::string(column.unit));
+            }
+        }
+        units.close();
+    }
     if (start_.points) {
         top.key("points");
         out_.write("[");
