@@ -11,6 +11,9 @@
 #include "numpy_arrays.hpp"
 #include "python_body.hpp"
 #include "python_edition.hpp"
+#ifdef PONDERA_FIT
+#include "python_fit.hpp"
+#endif
 
 namespace py = pybind11;
 
@@ -33,4 +36,7 @@ PYBIND11_MODULE(_pondera, m) {
     m.attr("MODELS") = models;
     registerEditions(m);
     registerBody(m);
+#ifdef PONDERA_FIT
+    registerFit(m);
+#endif
 }

@@ -270,7 +270,9 @@ and values, None for a value that does not exist.)")
         body.def(
             std::string(quantity.key).c_str(),
             [&quantity](const Body& b, py::object r) {
-                return pointwise(r, "r", [&b, &quantity](double radius) { return quantity.of(b.exact().at(radius)); });
+                return pointwise(r, "r", [&b, &quantity](double radius) {
+                    return quantity.of({b.exact(), b.exact().at(radius)});
+                });
             },
             py::arg("r"), doc.c_str());
     }

@@ -15,6 +15,7 @@
 #include "layered/preparation.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
+#include "portable/descriptor_io.hpp"
 #include "subcommands.hpp"
 
 namespace pondera::app {

@@ -60,6 +60,10 @@ from ._pondera import (
 )
 
 __all__ = ["Body", "CODATA_G", "EDITION_G", "EditionError", "EditionResult", "Failure", "G", "MODELS", "edition12", "edition20"]
+if hasattr(_pondera, "fit"):  # built with GMP
+    from ._pondera import fit, two_layer
+
+    __all__ += ["fit", "two_layer"]
 
 # The public names are pondera's, wherever they are defined: reprs, help and pickles say so.
 for _name in __all__:

@@ -343,7 +343,7 @@ void ReportWriter::jsonSummary() {
     // The editions and the closing braces follow in finish().
 }
 
-void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional<double>> editionGravity) {
+void ReportWriter::point(const BodyPoint& exact, std::span<const std::optional<double>> editionGravity) {
     switch (format_) {
     case Format::text: {  // right-aligned numbers: no trailing blanks to take off
         const bool earth = units_ == Units::earth;
@@ -377,9 +377,9 @@ void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional
             out_.write(",");
             putNumber(out_, g);
             out_.write(",");
-            putNumber(out_, relativeError(g, exact.acceleration));
+            putNumber(out_, relativeError(g, exact.at.acceleration));
             out_.write(",");
-            putNumber(out_, relativeError(g ? std::optional<double>(*g * toExactG) : std::nullopt, exact.acceleration));
+            putNumber(out_, relativeError(g ? std::optional<double>(*g * toExactG) : std::nullopt, exact.at.acceleration));
         }
         out_.write("\n");
         break;
@@ -494,7 +494,7 @@ void writeReport(Output& out, const ReportRequest& request, const PreparedBody& 
             for (std::size_t e = 0; e < editions.size(); ++e) {
                 atPoint[e] = accelerations[e][i];
             }
-            writer.point(prepared.body.at(block[i]), atPoint);
+            writer.point({prepared.body, prepared.body.at(block[i])}, atPoint);
         }
     }
     writer.finish();

@@ -34,8 +34,14 @@ struct Quantity {
     unsigned forms = kEveryForm;
 };
 
+// What a point quantity is taken from: the body's values at the point, and the body for the rest.
+struct BodyPoint {
+    const LayeredBody& body;
+    RadialPoint at;
+};
+
 using SummaryQuantity = Quantity<Summary>;
-using PointQuantity = Quantity<RadialPoint>;
+using PointQuantity = Quantity<BodyPoint>;
 
 // The summary in its order: radius, volume, mass, ..., mean density.
 std::span<const SummaryQuantity> summaryQuantities();
