@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "layered/plausibility.hpp"
 #include "layered/preparation.hpp"
 #include "layered/quantities.hpp"
 #include "layered/table_text.hpp"
@@ -113,6 +114,10 @@ Body Body::fromTable(py::object r, py::object density, py::object radius, py::ob
         warn(table.warning->text());
     }
     layered::LayeredBody body = valueOr(unlocked(table.entries.size(), [&] { return makeBody(table, g); }));
+    constexpr layered::UnitWords kArrayUnits{"density in kg/m^3: g/cm^3 times 1000", "r in m: km times 1000"};
+    if (const auto warning = layered::unitsWarning(body.summary(), kArrayUnits, false)) {
+        warn(*warning);
+    }
     return {std::move(body), g, typed ? std::move(*typed) : editionRowsOf(std::move(table.entries))};
 }
 
@@ -213,7 +218,7 @@ given beyond that, and where a jump's rows are taken otherwise than they are wri
 says so, as pondera does. Below the first radius the density is the first row's, above the last
 the last row's. `radius` is the
 body's outside radius (default: the largest r); G the gravitational constant (default pondera.G,
-the editions' value; pondera.CODATA_G for the CODATA value).
+today's (CODATA 2018); pondera.EDITION_G for the editions' own).
 
 ValueError for a value the command line refuses (not finite, a negative density, a radius
 outside 0..radius, an empty table), TypeError for what is not numbers.)")

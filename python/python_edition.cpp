@@ -165,7 +165,7 @@ report instead.)")
 rows in the order typed at the edition's prompt (it orders them itself), and the outside radius
 `radius` m, the values checked as `pondera` checks them.
 
-The editions compute with their own G, pondera.G; another G= scales the quantities proportional
+The editions compute with their own G, pondera.EDITION_G; another G= scales the quantities proportional
 to it (surface gravity, potential energy, central pressure and A(q)).
 
 ValueError for a table the edition cannot take (more than 20 rows, an entry it answers "bad

@@ -15,8 +15,9 @@
 
 namespace pondera::layered {
 
-// The G of the exact body when none is given.
-inline constexpr double kDefaultGravConstant = kEditionGravConstant;
+// The G of the exact body when none is given: today's (CODATA 2018). The editions keep their own,
+// kEditionGravConstant.
+inline constexpr double kDefaultGravConstant = kCodataGravConstant;
 
 struct Source {
     enum class Kind { file, text, builtin };
