@@ -5,9 +5,9 @@
 
 #include <pybind11/pybind11.h>
 
+#include "core/edition.hpp"
 #include "layered/model_file.hpp"
 #include "layered/preparation.hpp"
-#include "model/body_model.hpp"
 #include "numpy_arrays.hpp"
 #include "python_body.hpp"
 #include "python_edition.hpp"

@@ -20,9 +20,6 @@
 namespace pondera::python {
 namespace {
 
-// How the module calls the options a message points to.
-constexpr layered::OptionNames kPythonNames{"radius=", "radius= is"};
-
 // The table the editions are given, as the preparation gives it.
 EditionTable editionTableOf(layered::EditionInput input) {
     if (input.unavailable) {
@@ -52,7 +49,7 @@ Body preparedBody(const layered::Source& source, const layered::PreparationOptio
 
 EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
     if (typed.size() > static_cast<std::size_t>(kTableSize)) {
-        return fmt::format("the table has {} rows; it takes at most {}", typed.size(), kTableSize);
+        return tooManyEntries(typed.size());
     }
     return typed;
 }
@@ -112,7 +109,7 @@ Body Body::fromTable(py::object r, py::object density, py::object radius, py::ob
     if (!inOrder(given.rows)) {
         typed = editionRowsOf(given.rows);
     }
-    OrderedTable table = orderTable(std::move(given));
+    OrderedRows table = orderRows(std::move(given));
     if (table.warning) {
         warn(table.warning->text());
     }

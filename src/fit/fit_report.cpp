@@ -459,11 +459,11 @@ std::string fitText(const FitRequest& request) {
         text += fmt::format("{}:", bound["bound"].get<std::string>());
         const std::string status = bound["status"].get<std::string>();
         if (status == "error") {
-            text += " " + bound["error"].get<std::string>() + "\n";
+            text += fmt::format(" {}\n", bound["error"].get<std::string>());
         } else if (status == "infeasible") {
             text += " infeasible: no model fits; the constraints that clash:";
             for (const Json& name : bound["blame"]) {
-                text += " " + name.get<std::string>();
+                text += fmt::format(" {}", name.get<std::string>());
             }
             if (bound.contains("certificate")) {
                 text += fmt::format(" (Farkas certificate {})",
@@ -471,7 +471,7 @@ std::string fitText(const FitRequest& request) {
             }
             text += "\n";
         } else {
-            text += "\n" + endText("lower", bound["lower"]) + endText("upper", bound["upper"]);
+            text += fmt::format("\n{}{}", endText("lower", bound["lower"]), endText("upper", bound["upper"]));
         }
     }
     return text;
