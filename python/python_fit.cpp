@@ -137,7 +137,7 @@ py::dict twoLayer(const py::object& radius, const py::object& mass, const py::ob
     texts.bounds = {"core_radius"};
     py::dict bound = answerOf(texts)["bounds"].cast<py::list>()[0].cast<py::dict>();
     if (bound["status"].cast<std::string>() != "feasible") {
-        throw py::value_error(py::str(bound["blame"].cast<py::list>()[0]).cast<std::string>());
+        throw py::value_error(bound["reason"].cast<std::string>());
     }
     py::dict model = bound["lower"].cast<py::dict>();
     model.attr("pop")("value");

@@ -292,15 +292,10 @@ std::vector<std::pair<double, double>> doubleLayers(const std::vector<StepLayer>
 
 Json pressureBoundJson(const FitRequest& request, const std::string& text) {
     Json bound = {{"bound", text}, {"quantity", "P(0)"}};
-    if (request.constraints.shells > kPressureShellLimit) {
-        bound["status"] = "error";
-        bound["error"] = fmt::format("P(0) takes at most {} shells (a programme for each)", kPressureShellLimit);
-        return bound;
-    }
     const auto range = pressureRange(request.data, request.constraints);
     if (!range) {
         bound["status"] = "infeasible";
-        bound["blame"] = {"no model fits: ask for rho(0) for the constraints that clash"};
+        bound["reason"] = "no model fits: rho(0) names the constraints that clash";
         return bound;
     }
     // P(0) = (4 pi / 3) G R^2 Pi: the bounds are proven on Pi, exactly; in Pa they are rounded.
@@ -358,11 +353,6 @@ Json layerModelJson(const FitRequest& request, const LayerData& data, const Laye
 
 Json layerBoundJson(const FitRequest& request, BoundKind kind, const std::string& text) {
     Json bound = {{"bound", text}, {"quantity", text}, {"method", "closed form"}};
-    if (kind != BoundKind::coreRadius && kind != BoundKind::coreDensity) {
-        bound["status"] = "error";
-        bound["error"] = "--layers answers core_radius and core_density; rho(r), mass_fraction(r) and P(0) are for --shells";
-        return bound;
-    }
     const LayerData data = layerDataOf(request);
     std::variant<LayerModel, std::string> pinned;
     if (request.rhoMantle || request.coreRadius) {
@@ -370,7 +360,7 @@ Json layerBoundJson(const FitRequest& request, BoundKind kind, const std::string
                                    : layersForCore(data, *request.coreRadius / request.data.radius);
         if (const auto* why = std::get_if<std::string>(&pinned)) {
             bound["status"] = "infeasible";
-            bound["blame"] = {*why};
+            bound["reason"] = *why;
             return bound;
         }
         const auto& model = std::get<LayerModel>(pinned);
@@ -382,7 +372,7 @@ Json layerBoundJson(const FitRequest& request, BoundKind kind, const std::string
     const auto range = layerRange(data, request.constraints.rhoMin, request.constraints.rhoMax, request.constraints.monotone);
     if (const auto* why = std::get_if<std::string>(&range)) {
         bound["status"] = "infeasible";
-        bound["blame"] = {*why};
+        bound["reason"] = *why;
         return bound;
     }
     const auto& r = std::get<LayerRange>(range);
@@ -427,10 +417,12 @@ Json answerOf(const FitRequest& request) {
                         {"monotone_top_density_limit_exact", rationalText(topLimit)}};
     Json bounds = Json::array();
     for (const auto& [kind, target] : request.bounds) {
-        if (kind == BoundKind::centralPressure && !request.layers) {
+        if (request.layers) {
+            bounds.push_back(layerBoundJson(request, kind, target.text));
+        } else if (kind == BoundKind::centralPressure) {
             bounds.push_back(pressureBoundJson(request, target.text));
         } else {
-            bounds.push_back(request.layers ? layerBoundJson(request, kind, target.text) : shellBoundJson(request, target));
+            bounds.push_back(shellBoundJson(request, target));
         }
     }
     return {{"data", data}, {"constraints", constraints}, {"closed_forms", closedForms}, {"bounds", bounds}};
@@ -490,6 +482,22 @@ std::variant<FitRequest, std::string> parseFitRequest(const FitTexts& texts) {
             return *why;
         }
     }
+    for (const auto& [kind, target] : request.bounds) {
+        const bool ofLayers = kind == BoundKind::coreRadius || kind == BoundKind::coreDensity;
+        if (ofLayers != request.layers.has_value()) {
+            return fmt::format("--bound {}: core_radius and core_density are for --layers; rho(r), mass_fraction(r) "
+                               "and P(0) for --shells",
+                               shown(target.text));
+        }
+        if (kind == BoundKind::centralPressure && request.constraints.shells > kPressureShellLimit) {
+            return fmt::format("--bound P(0) takes at most {} shells (a programme for each)", kPressureShellLimit);
+        }
+        if (!ofLayers) {
+            if (auto why = fitProblem(request.data, request.constraints, target)) {
+                return fmt::format("--bound {}", *why);
+            }
+        }
+    }
     const BoundTarget centre{Quantity::density, 0, "rho(0)"};
     Constraints checked = request.constraints;
     if (request.layers) {
@@ -520,6 +528,8 @@ std::string fitText(const FitRequest& request) {
         const std::string status = bound["status"].get<std::string>();
         if (status == "error") {
             text += fmt::format(" {}\n", bound["error"].get<std::string>());
+        } else if (status == "infeasible" && bound.contains("reason")) {
+            text += fmt::format(" infeasible: {}\n", bound["reason"].get<std::string>());
         } else if (status == "infeasible") {
             text += " infeasible: no model fits; the constraints that clash:";
             for (const Json& name : bound["blame"]) {
