@@ -92,7 +92,8 @@ void makeSummaryKeys() {
 
 template <double layered::RadialPoint::*field>
 py::object pointAt(const Body& body, py::object r) {
-    return pointwise(r, "r", [&body](double radius) { return body.exact().at(radius).*field; });
+    constexpr unsigned wanted = layered::LayeredBody::wantedFor(field);
+    return pointwise(r, "r", [&body](double radius) { return body.exact().at(radius, wanted).*field; });
 }
 
 }  // namespace

@@ -83,6 +83,17 @@ Scaled split(double x) {
 
 double value(Scaled x) { return std::ldexp(x.mantissa, x.exponent); }
 
+std::vector<double> massFormOf(std::span<const double> e, double inner, double outer, double scale);
+
+// c0 + c1 x + c2 x^2 + ... by Horner's rule alone.
+double plainHorner(std::span<const double> c, double x) {
+    double sum = 0.0;
+    for (std::size_t i = c.size(); i-- > 0;) {
+        sum = sum * x + c[i];
+    }
+    return sum;
+}
+
 // Times 2^exponent: a multiplication where the power is a double, as exact as ldexp and faster.
 class PowerOfTwo {
 public:
@@ -268,7 +279,8 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
         const double innerDensity = std::max(innerShift.front().hi + innerShift.front().lo, 0.0);
         const double outerDensity = std::max(outerShift.front().hi + outerShift.front().lo, 0.0);
         layers_.push_back({top, innerDensity, outerDensity, 0.0, 0.0});
-        Polynomial polynomial{static_cast<std::uint32_t>(coefficients_.size()), 0, 2.0};
+        Polynomial polynomial{static_cast<std::uint32_t>(coefficients_.size()), 0, 2.0, 0,
+                              static_cast<std::uint32_t>(shifted_.size())};
         if (scaled.size() > 2) {
             polynomial.terms = static_cast<std::uint32_t>(scaled.size());
             for (const auto* shift : {&innerShift, &outerShift}) {
@@ -280,6 +292,13 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
                     coefficients_.push_back(e.lo);
                 }
             }
+            std::vector<double> innerHigh(scaled.size());
+            for (std::size_t j = 0; j < scaled.size(); ++j) {
+                innerHigh[j] = innerShift[j].hi;
+            }
+            const std::vector<double> mass = massFormOf(innerHigh, below, top, scale_);
+            coefficients_.insert(coefficients_.end(), mass.begin(), mass.end());
+            polynomial.massTerms = static_cast<std::uint32_t>(mass.size());
             polynomial.pieceRatio = pieceRatioFor(std::ldexp(1.0, largestTermExponent(scaled, top / scale_)),
                                                   std::max(innerDensity, outerDensity));
         }
@@ -390,13 +409,25 @@ struct PolynomialLayerView {
         }
         return std::max(polynomialAt(c.first(terms), t) + low, 0.0);
     }
+    // For a point only: the mass's own polynomial (see massForm), or nothing for the rule.
+    std::span<const double> massForm;
+
     double shellMass(double r) const {
+        if (!massForm.empty()) {
+            return plainHorner(massForm, (r - inner) / scale);
+        }
         return (4.0 * kPi) * gaussOver(inner, r, [&](const Node& s) { return density(s) * s * s; });
     }
     double centreMassFactor(double r) const {
+        if (!massForm.empty()) {
+            return plainHorner(massForm, r / scale);
+        }
         return (4.0 * kPi) * gaussMean(0.0, 1.0, [&](double u) { return density(r * u) * u * u; });
     }
     double massOverSquare(double r) const {
+        if (!massForm.empty()) {
+            return (massBelow / r) / r + (shellMass(r) / r) / r;
+        }
         const double shell = (4.0 * kPi) * (r - inner) * gaussMean(inner, r, [&](const Node& s) {
                                  const double ratio = s / r;
                                  return density(s) * ratio * ratio;
@@ -404,6 +435,48 @@ struct PolynomialLayerView {
         return (massBelow / r) / r + shell;
     }
 };
+
+// The mass of a polynomial layer as a polynomial in t = (r - inner) / scale, from the
+// coefficients e about its inner end: 4 pi scale times the integral of rho(inner + scale u)
+// (inner + scale u)^2 from 0 to t. For the layer at the centre, m(r) / r^3 in t = r / scale instead.
+// Nothing where its terms would cancel by more than kMassFormCancellation anywhere on the layer:
+// there the rule serves.
+constexpr double kMassFormCancellation = 4.0;
+
+std::vector<double> massFormOf(std::span<const double> e, double inner, double outer, double scale) {
+    const std::size_t n = e.size();
+    std::vector<double> q;
+    if (inner == 0.0) {
+        for (std::size_t j = 0; j < n; ++j) {
+            q.push_back((4.0 * kPi) * e[j] / static_cast<double>(j + 3));
+        }
+    } else {
+        q.assign(n + 3, 0.0);
+        const double a2 = inner * inner;
+        const double twoAs = 2.0 * inner * scale;
+        const double s2 = scale * scale;
+        for (std::size_t k = 0; k < n + 2; ++k) {
+            const double g = (k < n ? a2 * e[k] : 0.0) + (k >= 1 && k - 1 < n ? twoAs * e[k - 1] : 0.0) +
+                             (k >= 2 ? s2 * e[k - 2] : 0.0);
+            q[k + 1] = (4.0 * kPi) * scale * g / static_cast<double>(k + 1);
+        }
+    }
+    const double top = (outer - inner) / scale;
+    constexpr int kSamples = 64;
+    for (int i = 1; i <= kSamples; ++i) {
+        const double t = top * i / kSamples;
+        double value = 0.0;
+        double magnitude = 0.0;
+        for (std::size_t k = q.size(); k-- > 0;) {
+            value = value * t + q[k];
+            magnitude = magnitude * t + std::fabs(q[k]);
+        }
+        if (!(magnitude <= kMassFormCancellation * value) || !std::isfinite(magnitude)) {
+            return {};
+        }
+    }
+    return q;
+}
 
 // m(r) r rho(r) and rho(r) r^4 over the layer: polynomials of degree 39 or less, which the rule
 // integrates exactly.
@@ -442,14 +515,17 @@ double pressureFrom(const Layer& l, double from) {
 }  // namespace
 
 template <class Visitor>
-double LayeredBody::visit(std::size_t k, Visitor visitor) const {
+double LayeredBody::visit(std::size_t k, Visitor visitor, bool atPoint) const {
     const Layer& layer = layers_[k];
     const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
     if (!polynomials_.empty() && polynomials_[k].terms != 0) {
         const Polynomial& p = polynomials_[k];
         const std::span<const double> c(coefficients_.data() + p.start, 4 * p.terms);
+        const std::span<const double> mass =
+            atPoint ? std::span<const double>(coefficients_.data() + p.start + 4 * p.terms, p.massTerms)
+                    : std::span<const double>();
         return visitor(PolynomialLayerView{inner, layer.outer, layer.massBelow, c.first(2 * p.terms),
-                                           c.last(2 * p.terms), scale_, p.pieceRatio});
+                                           c.last(2 * p.terms), scale_, p.pieceRatio, mass});
     }
     if (layer.outer - inner < kTiny || (inner > 0.0 && inner < kTiny)) {
         return visitor(LinearLayer<true>{inner, layer.outer, layer.innerDensity, layer.outerDensity, layer.massBelow});
@@ -490,7 +566,7 @@ double LayeredBody::densityAt(std::size_t k, double r) const {
     const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
     const double outer = layers_[k].outer;
     const bool innerHalf = r - inner <= outer - r;
-    const std::span<const DoubleDouble> e(shifted_.data() + p.start / 2 + (innerHalf ? 0 : p.terms), p.terms);
+    const std::span<const DoubleDouble> e(shifted_.data() + p.shiftedStart + (innerHalf ? 0 : p.terms), p.terms);
     return std::max(shiftedAt(e, r, innerHalf ? inner : outer, scale_), 0.0);
 }
 
@@ -522,7 +598,7 @@ Summary LayeredBody::summary() const {
     };
 }
 
-RadialPoint LayeredBody::at(double radius) const {
+RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
     const Scaled g = split(gravConstant_);
     const int length = lengthExponent_;
     const int density = densityExponent_;
@@ -535,26 +611,39 @@ RadialPoint LayeredBody::at(double radius) const {
     }
     const double r = std::ldexp(radius, -length);
     const std::size_t k = layerAt(r);
-    double pointDensity = std::ldexp(densityAt(k, r), density);
-    if (radius <= firstRadius_) {
-        pointDensity = firstDensity_;
-    } else if (radius >= lastRadius_) {
-        pointDensity = lastDensity_;
+    RadialPoint point{radius, 0.0, 0.0, 0.0, 0.0};
+    if ((wanted & kDensity) != 0) {
+        point.density = std::ldexp(densityAt(k, r), density);
+        if (radius <= firstRadius_) {
+            point.density = firstDensity_;
+        } else if (radius >= lastRadius_) {
+            point.density = lastDensity_;
+        }
     }
-    const double inLayer = visit(k, [&](const auto& l) { return pressureFrom(l, r); });
-    const double pressure = value({g.mantissa * (layers_[k].pressureAbove + inLayer), g.exponent + 2 * length + 2 * density});
+    if ((wanted & kPressure) != 0) {
+        const double inLayer = visit(k, [&](const auto& l) { return pressureFrom(l, r); }, true);
+        point.pressure = value({g.mantissa * (layers_[k].pressureAbove + inLayer), g.exponent + 2 * length + 2 * density});
+    }
+    if ((wanted & (kEnclosedMass | kAcceleration)) == 0) {
+        return point;
+    }
     if (k == 0) {
         // m = r^3 f(r) and g = G r f(r), with the exponent of the radius in metres apart.
         const Scaled rm = split(radius);
-        const double factor = visit(0, [&](const auto& l) { return l.centreMassFactor(r); });
-        return {radius, pointDensity,
-                value({factor * rm.mantissa * rm.mantissa * rm.mantissa, 3 * rm.exponent + density}),
-                value({g.mantissa * factor * rm.mantissa, g.exponent + rm.exponent + density}), pressure};
+        const double factor = visit(0, [&](const auto& l) { return l.centreMassFactor(r); }, true);
+        point.enclosedMass = value({factor * rm.mantissa * rm.mantissa * rm.mantissa, 3 * rm.exponent + density});
+        point.acceleration = value({g.mantissa * factor * rm.mantissa, g.exponent + rm.exponent + density});
+        return point;
     }
-    const double mass = layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); });
-    const double overSquare = visit(k, [&](const auto& l) { return l.massOverSquare(r); });
-    return {radius, pointDensity, value({mass, 3 * length + density}),
-            value({g.mantissa * overSquare, g.exponent + length + density}), pressure};
+    if ((wanted & kEnclosedMass) != 0) {
+        const double mass = layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); }, true);
+        point.enclosedMass = value({mass, 3 * length + density});
+    }
+    if ((wanted & kAcceleration) != 0) {
+        const double overSquare = visit(k, [&](const auto& l) { return l.massOverSquare(r); }, true);
+        point.acceleration = value({g.mantissa * overSquare, g.exponent + length + density});
+    }
+    return point;
 }
 
 }  // namespace pondera::layered

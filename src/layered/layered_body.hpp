@@ -63,9 +63,23 @@ public:
     LayeredBody(std::span<const PolynomialLayer> layers, double scale, double gravConstant);
 
     Summary summary() const;
+    // What at() is to compute; the rest of the point is left 0.
+    static constexpr unsigned kDensity = 1;
+    static constexpr unsigned kEnclosedMass = 2;
+    static constexpr unsigned kAcceleration = 4;
+    static constexpr unsigned kPressure = 8;
+    static constexpr unsigned kEverything = 15;
     // Any radius from 0 up; outside the body the density and pressure are 0. At a layer top the
     // density is the inner layer's.
-    RadialPoint at(double radius) const;
+    RadialPoint at(double radius, unsigned wanted = kEverything) const;
+    // What at() needs to compute for one field of the point.
+    static constexpr unsigned wantedFor(double RadialPoint::*field) {
+        return field == &RadialPoint::density        ? kDensity
+               : field == &RadialPoint::enclosedMass ? kEnclosedMass
+               : field == &RadialPoint::acceleration ? kAcceleration
+               : field == &RadialPoint::pressure     ? kPressure
+                                                     : kEverything;
+    }
 
 private:
     // In the body's units (radii over 2^lengthExponent_, densities over 2^densityExponent_), the
@@ -85,8 +99,9 @@ private:
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
     // visitor(layer k as its kind's integrals see it)
+    // At a point (atPoint) a polynomial layer's mass from its own polynomial where it has one.
     template <class Visitor>
-    double visit(std::size_t k, Visitor visitor) const;
+    double visit(std::size_t k, Visitor visitor, bool atPoint = false) const;
     std::size_t layerAt(double r) const;
     double densityAt(std::size_t k, double r) const;
 
@@ -97,13 +112,15 @@ private:
     std::vector<Layer> layers_;
     // Polynomial layers only: layer k's density in the body's units, as coefficients in
     // t = (r - inner) / scale_ (its inner half) and t = (r - outer) / scale_ (its outer half) in
-    // double-double: shifted_[start / 2 ..) the inner then the outer ones, and
-    // coefficients_[start ..) the inner high parts, low parts, then the outer ones; terms 0 for
-    // a linear layer.
+    // double-double in shifted_, and coefficients_[start ..) the inner high parts, low parts, then
+    // the outer ones; terms 0 for a linear layer.
     struct Polynomial {
         std::uint32_t start;
         std::uint32_t terms;
         double pieceRatio;  // of the pieces the pressure's rule takes within the layer
+        // The mass's polynomial (massFormOf) at coefficients_[start + 4 terms ..), 0 for none.
+        std::uint32_t massTerms;
+        std::uint32_t shiftedStart;  // of the inner then the outer ones in shifted_
     };
     std::vector<Polynomial> polynomials_;
     std::vector<double> coefficients_;
