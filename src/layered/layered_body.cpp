@@ -85,6 +85,63 @@ double value(Scaled x) { return std::ldexp(x.mantissa, x.exponent); }
 
 std::vector<double> massFormOf(std::span<const double> e, double inner, double outer, double scale);
 
+// log(1 + x) for x >= 0 from + - * / alone, the same on every platform: 2 atanh(z) by its series.
+double logOnePlus(double x) {
+    constexpr double kLn2High = 0x1.62e42fefa39efp-1;
+    constexpr double kLn2Low = 0x1.abc9e3b39803fp-56;
+    const auto twiceAtanh = [](double z) {
+        const double z2 = z * z;
+        double sum = 0.0;
+        for (int k = 14; k >= 1; --k) {
+            sum = sum * z2 + 1.0 / (2 * k + 1);
+        }
+        return 2.0 * (z + z * z2 * sum);
+    };
+    if (x < 0.5) {
+        return twiceAtanh(x / (2.0 + x));
+    }
+    const double y = 1.0 + x;
+    const double lost = x - (y - 1.0);  // 1 + x = y + lost exactly
+    int exponent = 0;
+    double m = std::frexp(y, &exponent);
+    if (m < 0.70710678118654752) {
+        m *= 2.0;
+        --exponent;
+    }
+    const double e = exponent;
+    return e * kLn2High + (twiceAtanh((m - 1.0) / (m + 1.0)) + (e * kLn2Low + lost / y));
+}
+
+// The pressure within a polynomial layer from r to its outer radius b, over G, in closed form:
+// with w = s / scale and rho m = sum of c_k w^k,
+// (1 / scale) [c0 (wb - wr) / (wr wb) + c1 log(wb / wr) + (wb - wr) B(wr)],
+// where B(w) = sum of beta_j w^j collects the powers (wb^(k-1) - wr^(k-1)) / (k - 1) with the
+// factor wb - wr taken out, so that nothing cancels as r nears b.
+struct PressureForm {
+    double c0;
+    double c1;
+    std::vector<double> beta;
+};
+
+double pressureFormAt(const PressureForm& f, std::span<const double> beta, double r, double outer, double scale,
+                      double* magnitude) {
+    const double width = (outer - r) / scale;
+    const double wr = r / scale;
+    const double wb = outer / scale;
+    double b = 0.0;
+    for (std::size_t j = beta.size(); j-- > 0;) {
+        b = b * wr + beta[j];
+    }
+    // The layer at the centre has neither term, and r may be 0 there.
+    const bool centre = f.c0 == 0.0 && f.c1 == 0.0;
+    const double log = centre ? 0.0 : logOnePlus((outer - r) / r);
+    const double pole = centre ? 0.0 : width / (wr * wb);
+    if (magnitude != nullptr) {
+        *magnitude = (std::fabs(f.c0) * pole + std::fabs(f.c1) * log) / scale;
+    }
+    return (f.c0 * pole + f.c1 * log + width * b) / scale;
+}
+
 // c0 + c1 x + c2 x^2 + ... by Horner's rule alone.
 double plainHorner(std::span<const double> c, double x) {
     double sum = 0.0;
@@ -280,7 +337,7 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
         const double outerDensity = std::max(outerShift.front().hi + outerShift.front().lo, 0.0);
         layers_.push_back({top, innerDensity, outerDensity, 0.0, 0.0});
         Polynomial polynomial{static_cast<std::uint32_t>(coefficients_.size()), 0, 2.0, 0,
-                              static_cast<std::uint32_t>(shifted_.size())};
+                              static_cast<std::uint32_t>(shifted_.size()), 0, 0};
         if (scaled.size() > 2) {
             polynomial.terms = static_cast<std::uint32_t>(scaled.size());
             for (const auto* shift : {&innerShift, &outerShift}) {
@@ -310,6 +367,7 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
     lastRadius_ = bodyRadius_;
     lastDensity_ = std::ldexp(layers_.back().outerDensity, densityExponent_);
     integrate();
+    preparePressureForms();
 }
 
 // Radii in units of 2^lengthExponent_, with R from 1 to 2, and densities in units of
@@ -570,6 +628,88 @@ double LayeredBody::densityAt(std::size_t k, double r) const {
     return std::max(shiftedAt(e, r, innerHalf ? inner : outer, scale_), 0.0);
 }
 
+// Each polynomial layer with a mass form whose pressure in closed form cancels by no more than
+// kMassFormCancellation anywhere on the layer gets that form.
+void LayeredBody::preparePressureForms() {
+    pressureForms_.clear();
+    for (std::size_t k = 0; k < layers_.size(); ++k) {
+        Polynomial& p = polynomials_[k];
+        if (p.terms == 0 || p.massTerms == 0) {
+            continue;
+        }
+        const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
+        const double outer = layers_[k].outer;
+        const std::span<const double> e(coefficients_.data() + p.start, p.terms);
+        const std::span<const double> mass(coefficients_.data() + p.start + 4 * p.terms, p.massTerms);
+        // rho m in w = s / scale_.
+        std::vector<double> m(mass.begin(), mass.end());
+        std::size_t offset = 0;
+        if (inner == 0.0) {
+            for (double& c : m) {
+                c *= scale_ * scale_ * scale_;  // m = scale^3 w^3 f(w)
+            }
+            offset = 3;
+        } else {
+            m[0] = layers_[k].massBelow;
+        }
+        std::vector<double> product(e.size() + m.size() - 1 + offset, 0.0);
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            for (std::size_t j = 0; j < m.size(); ++j) {
+                product[i + j + offset] += e[i] * m[j];
+            }
+        }
+        std::vector<double> c = product;
+        if (inner != 0.0) {
+            const std::vector<DoubleDouble> shifted = shiftedTo(product, -inner, scale_);
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                c[i] = shifted[i].hi + shifted[i].lo;
+            }
+        }
+        c.resize(std::max<std::size_t>(c.size(), 3), 0.0);
+        const std::size_t degree = c.size() - 1;
+        const double wb = outer / scale_;
+        std::vector<double> beta(degree - 1), betaMagnitude(degree - 1);
+        for (std::size_t j = degree - 1; j-- > 0;) {
+            const double alpha = c[j + 2] / static_cast<double>(j + 1);
+            beta[j] = alpha + (j + 2 <= degree - 1 ? wb * beta[j + 1] : 0.0);
+            betaMagnitude[j] = std::fabs(alpha) + (j + 2 <= degree - 1 ? wb * betaMagnitude[j + 1] : 0.0);
+        }
+        const PressureForm form{c[0], c[1], beta};
+        bool usable = true;
+        constexpr int kSamples = 64;
+        for (int i = 0; i < kSamples && usable; ++i) {
+            const double r = inner + (outer - inner) * i / kSamples;
+            if (r == 0.0) {
+                continue;
+            }
+            double magnitude = 0.0;
+            const double value = pressureFormAt(form, beta, r, outer, scale_, &magnitude);
+            const double polynomialPart = pressureFormAt({0.0, 0.0, {}}, betaMagnitude, r, outer, scale_, nullptr);
+            usable = std::isfinite(value) && std::isfinite(magnitude + polynomialPart) &&
+                     magnitude + polynomialPart <= kMassFormCancellation * value;
+        }
+        if (usable) {
+            p.pressureStart = static_cast<std::uint32_t>(pressureForms_.size());
+            p.pressureTerms = static_cast<std::uint32_t>(beta.size() + 2);
+            pressureForms_.push_back(c[0]);
+            pressureForms_.push_back(c[1]);
+            pressureForms_.insert(pressureForms_.end(), beta.begin(), beta.end());
+        }
+    }
+}
+
+// The pressure within layer k from r to its top, over G, in the body's units.
+double LayeredBody::pressureInLayer(std::size_t k, double r) const {
+    if (!polynomials_.empty() && polynomials_[k].pressureTerms != 0) {
+        const Polynomial& p = polynomials_[k];
+        const double* form = pressureForms_.data() + p.pressureStart;
+        return std::max(pressureFormAt({form[0], form[1], {}}, std::span<const double>(form + 2, p.pressureTerms - 2), r,
+                                       layers_[k].outer, scale_, nullptr),
+                        0.0);
+    }
+    return visit(k, [&](const auto& l) { return pressureFrom(l, r); }, true);
+}
+
 // The layer holding r; at a boundary the inner one.
 std::size_t LayeredBody::layerAt(double r) const {
     const auto holds = std::lower_bound(layers_.begin(), layers_.end(), r,
@@ -621,7 +761,7 @@ RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
         }
     }
     if ((wanted & kPressure) != 0) {
-        const double inLayer = visit(k, [&](const auto& l) { return pressureFrom(l, r); }, true);
+        const double inLayer = pressureInLayer(k, r);
         point.pressure = value({g.mantissa * (layers_[k].pressureAbove + inLayer), g.exponent + 2 * length + 2 * density});
     }
     if ((wanted & (kEnclosedMass | kAcceleration)) == 0) {

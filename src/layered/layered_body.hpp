@@ -98,6 +98,8 @@ private:
     // lightest value (as ilogb gives them).
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
+    void preparePressureForms();
+    double pressureInLayer(std::size_t k, double r) const;
     // visitor(layer k as its kind's integrals see it)
     // At a point (atPoint) a polynomial layer's mass from its own polynomial where it has one.
     template <class Visitor>
@@ -121,10 +123,15 @@ private:
         // The mass's polynomial (massFormOf) at coefficients_[start + 4 terms ..), 0 for none.
         std::uint32_t massTerms;
         std::uint32_t shiftedStart;  // of the inner then the outer ones in shifted_
+        // The pressure's closed form at pressureForms_[pressureStart ..): c0, c1, then beta; 0
+        // terms for none.
+        std::uint32_t pressureStart;
+        std::uint32_t pressureTerms;
     };
     std::vector<Polynomial> polynomials_;
     std::vector<double> coefficients_;
     std::vector<DoubleDouble> shifted_;
+    std::vector<double> pressureForms_;
     double scale_ = 1.0;
     // The editions' profile at the first and the last table radius (in m and kg/m^3).
     double firstRadius_ = 0.0;
