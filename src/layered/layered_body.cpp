@@ -337,7 +337,7 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
         const double outerDensity = std::max(outerShift.front().hi + outerShift.front().lo, 0.0);
         layers_.push_back({top, innerDensity, outerDensity, 0.0, 0.0});
         Polynomial polynomial{static_cast<std::uint32_t>(coefficients_.size()), 0, 2.0, 0,
-                              static_cast<std::uint32_t>(shifted_.size()), 0, 0};
+                              static_cast<std::uint32_t>(shifted_.size()), 0, 0, 0};
         if (scaled.size() > 2) {
             polynomial.terms = static_cast<std::uint32_t>(scaled.size());
             for (const auto* shift : {&innerShift, &outerShift}) {
@@ -688,6 +688,10 @@ void LayeredBody::preparePressureForms() {
             usable = std::isfinite(value) && std::isfinite(magnitude + polynomialPart) &&
                      magnitude + polynomialPart <= kMassFormCancellation * value;
         }
+        if (!usable && inner > 0.0) {
+            preparePressurePieces(k, e, mass);
+            continue;
+        }
         if (usable) {
             p.pressureStart = static_cast<std::uint32_t>(pressureForms_.size());
             p.pressureTerms = static_cast<std::uint32_t>(beta.size() + 2);
@@ -698,8 +702,116 @@ void LayeredBody::preparePressureForms() {
     }
 }
 
+// Off the centre, where the closed form would cancel: pieces [p0, p1] of at most kSeriesRatio:1,
+// on each of which 1 / s^2 = sum of (j + 1) (-(s - p0) / p0)^j / p0^2 converges fast, so that
+// rho m / s^2 is a polynomial in tau = (s - p0) / scale to rounding: its integral from r to p1 is
+// (p1 - r) Gamma(tau), the powers' differences with p1 - r taken out. Each piece is kept as
+// p0, p1, the pressure from p1 to the layer's top, then Gamma's coefficients.
+constexpr double kSeriesRatio = 1.125;
+constexpr std::size_t kSeriesTerms = 23;  // 23 * (1/8)^22 < 1e-18 of the value
+constexpr std::size_t kMostPieces = 64;
+
+void LayeredBody::preparePressurePieces(std::size_t k, std::span<const double> e, std::span<const double> mass) {
+    Polynomial& p = polynomials_[k];
+    const double inner = layers_[k - 1].outer;
+    const double outer = layers_[k].outer;
+    std::vector<double> bounds = {inner};
+    while (bounds.back() < outer && bounds.size() <= kMostPieces) {
+        bounds.push_back(std::min(outer, bounds.back() * kSeriesRatio));
+    }
+    if (bounds.size() > kMostPieces) {
+        return;
+    }
+    std::vector<double> m(mass.begin(), mass.end());
+    m[0] = layers_[k].massBelow;
+    const std::size_t terms = e.size() + m.size() - 1 + kSeriesTerms - 1;
+    std::vector<double> forms;
+    std::vector<double> whole;  // each piece's own integral
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const double p0 = bounds[i];
+        const double p1 = bounds[i + 1];
+        const auto rounded = [](const std::vector<DoubleDouble>& v) {
+            std::vector<double> out;
+            for (const DoubleDouble& x : v) {
+                out.push_back(x.hi + x.lo);
+            }
+            return out;
+        };
+        const std::vector<double> rho = rounded(shiftedTo(e, p0 - inner, scale_));
+        const std::vector<double> mm = rounded(shiftedTo(m, p0 - inner, scale_));
+        std::vector<double> series(kSeriesTerms);
+        const double step = -scale_ / p0;
+        double power = 1.0 / (p0 * p0);
+        for (std::size_t j = 0; j < kSeriesTerms; ++j) {
+            series[j] = static_cast<double>(j + 1) * power;
+            power *= step;
+        }
+        std::vector<double> integrand(terms, 0.0), magnitude(terms, 0.0);
+        for (std::size_t a = 0; a < rho.size(); ++a) {
+            for (std::size_t b = 0; b < mm.size(); ++b) {
+                const double rm = rho[a] * mm[b];
+                for (std::size_t j = 0; j < kSeriesTerms; ++j) {
+                    integrand[a + b + j] += rm * series[j];
+                    magnitude[a + b + j] += std::fabs(rm * series[j]);
+                }
+            }
+        }
+        const double tau1 = (p1 - p0) / scale_;
+        std::vector<double> gamma(terms), gammaMagnitude(terms);
+        for (std::size_t j = terms; j-- > 0;) {
+            const double next = j + 1 < terms ? gamma[j + 1] : 0.0;
+            const double nextMagnitude = j + 1 < terms ? gammaMagnitude[j + 1] : 0.0;
+            gamma[j] = integrand[j] / static_cast<double>(j + 1) + tau1 * next;
+            gammaMagnitude[j] = magnitude[j] / static_cast<double>(j + 1) + tau1 * nextMagnitude;
+        }
+        constexpr int kSamples = 8;
+        for (int n = 0; n < kSamples; ++n) {
+            const double tau = tau1 * n / kSamples;
+            double value = 0.0;
+            double size = 0.0;
+            for (std::size_t j = terms; j-- > 0;) {
+                value = value * tau + gamma[j];
+                size = size * tau + gammaMagnitude[j];
+            }
+            if (!(size <= kMassFormCancellation * value) || !std::isfinite(size)) {
+                return;
+            }
+        }
+        forms.push_back(p0);
+        forms.push_back(p1);
+        forms.push_back(0.0);
+        forms.insert(forms.end(), gamma.begin(), gamma.end());
+        whole.push_back(std::max((p1 - p0) * gamma[0], 0.0));
+    }
+    // The pressure from each piece's top to the layer's, outside in.
+    const std::size_t stride = terms + 3;
+    CompensatedSum above;
+    for (std::size_t i = whole.size(); i-- > 0;) {
+        forms[i * stride + 2] = above.value();
+        above.add(whole[i]);
+    }
+    p.pressureStart = static_cast<std::uint32_t>(pressureForms_.size());
+    p.pressureTerms = static_cast<std::uint32_t>(terms);
+    p.pressurePieces = static_cast<std::uint32_t>(whole.size());
+    pressureForms_.insert(pressureForms_.end(), forms.begin(), forms.end());
+}
+
 // The pressure within layer k from r to its top, over G, in the body's units.
 double LayeredBody::pressureInLayer(std::size_t k, double r) const {
+    if (!polynomials_.empty() && polynomials_[k].pressurePieces != 0) {
+        const Polynomial& p = polynomials_[k];
+        const std::size_t stride = p.pressureTerms + 3;
+        const double* piece = pressureForms_.data() + p.pressureStart;
+        for (std::size_t i = 0; i + 1 < p.pressurePieces && piece[1] < r; ++i) {
+            piece += stride;
+        }
+        const double tau = (r - piece[0]) / scale_;
+        double gamma = 0.0;
+        for (std::size_t j = p.pressureTerms; j-- > 0;) {
+            gamma = gamma * tau + piece[3 + j];
+        }
+        return std::max((piece[1] - r) * gamma, 0.0) + piece[2];
+    }
     if (!polynomials_.empty() && polynomials_[k].pressureTerms != 0) {
         const Polynomial& p = polynomials_[k];
         const double* form = pressureForms_.data() + p.pressureStart;

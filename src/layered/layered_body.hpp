@@ -99,6 +99,7 @@ private:
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
     void preparePressureForms();
+    void preparePressurePieces(std::size_t k, std::span<const double> e, std::span<const double> mass);
     double pressureInLayer(std::size_t k, double r) const;
     // visitor(layer k as its kind's integrals see it)
     // At a point (atPoint) a polynomial layer's mass from its own polynomial where it has one.
@@ -123,10 +124,12 @@ private:
         // The mass's polynomial (massFormOf) at coefficients_[start + 4 terms ..), 0 for none.
         std::uint32_t massTerms;
         std::uint32_t shiftedStart;  // of the inner then the outer ones in shifted_
-        // The pressure's closed form at pressureForms_[pressureStart ..): c0, c1, then beta; 0
-        // terms for none.
+        // The pressure's closed form at pressureForms_[pressureStart ..): c0, c1, then beta, or
+        // pressurePieces pieces of pressureTerms terms each (preparePressurePieces); 0 terms for
+        // none.
         std::uint32_t pressureStart;
         std::uint32_t pressureTerms;
+        std::uint32_t pressurePieces;
     };
     std::vector<Polynomial> polynomials_;
     std::vector<double> coefficients_;
