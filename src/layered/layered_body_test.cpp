@@ -586,8 +586,9 @@ TEST(LayeredBody, TheReferenceEarthToTheLastDigits) {
     const Oracle oracle(prem.layers, prem.scale, kEditionGravConstant);
     double worst[4] = {0, 0, 0, 0};
     const auto relative = [](double a, double b) { return a == b ? 0.0 : std::fabs(a - b) / std::fabs(b); };
-    for (int i = 1; i <= 1000; ++i) {
-        const double r = prem.radius * i / 1000.0;
+    // Every thousandth of R, and every hundred-thousandth through the crust and the ocean.
+    for (int i = 1; i <= 2000; ++i) {
+        const double r = i <= 1000 ? prem.radius * i / 1000.0 : prem.radius * (0.99 + (i - 1000) / 100000.0);
         const RadialPoint p = body.at(r);
         const RadialPoint q = oracle.at(r);
         worst[0] = std::max(worst[0], relative(p.density, q.density));
