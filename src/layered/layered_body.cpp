@@ -484,7 +484,7 @@ struct PolynomialLayerView {
     }
     double massOverSquare(double r) const {
         if (!massForm.empty()) {
-            return (massBelow / r) / r + (shellMass(r) / r) / r;
+            return (massBelow + shellMass(r)) / (r * r);
         }
         const double shell = (4.0 * kPi) * (r - inner) * gaussMean(inner, r, [&](const Node& s) {
                                  const double ratio = s / r;
@@ -612,6 +612,7 @@ void LayeredBody::integrate() {
         pressure.add(visit(k, [](const auto& l) { return pressureFrom(l, l.inner); }));
     }
     centralPressure_ = pressure.value();
+    preparePointUnits();
 }
 
 // The density in the body's units at r in layer k: for a polynomial layer from the double-double
@@ -822,6 +823,20 @@ double LayeredBody::pressureInLayer(std::size_t k, double r) const {
     return visit(k, [&](const auto& l) { return pressureFrom(l, r); }, true);
 }
 
+double LayeredBody::Unit::operator()(double x) const {
+    return exponent > -1000 && exponent < 1000 ? x * factor : std::ldexp(x, exponent);
+}
+
+void LayeredBody::preparePointUnits() {
+    const Scaled g = split(gravConstant_);
+    gravMantissa_ = g.mantissa;
+    const auto power = [](int exponent) { return Unit{exponent, std::ldexp(1.0, std::clamp(exponent, -1000, 1000))}; };
+    toBodyLength_ = power(-lengthExponent_);
+    massUnit_ = power(3 * lengthExponent_ + densityExponent_);
+    gravityUnit_ = power(g.exponent + lengthExponent_ + densityExponent_);
+    pressureUnit_ = power(g.exponent + 2 * lengthExponent_ + 2 * densityExponent_);
+}
+
 // The layer holding r; at a boundary the inner one.
 std::size_t LayeredBody::layerAt(double r) const {
     const auto holds = std::lower_bound(layers_.begin(), layers_.end(), r,
@@ -851,21 +866,21 @@ Summary LayeredBody::summary() const {
 }
 
 RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
-    const Scaled g = split(gravConstant_);
-    const int length = lengthExponent_;
-    const int density = densityExponent_;
     if (radius > bodyRadius_) {
         // G M / r^2 with r's exponent apart: r may lie far beyond the body's units.
+        const Scaled g = split(gravConstant_);
+        const int length = lengthExponent_;
+        const int density = densityExponent_;
         const Scaled r = split(radius);
         const double gravity = g.mantissa * ((mass_ / r.mantissa) / r.mantissa);
         return {radius, 0.0, value({mass_, 3 * length + density}),
                 value({gravity, g.exponent + 3 * length + density - 2 * r.exponent}), 0.0};
     }
-    const double r = std::ldexp(radius, -length);
+    const double r = toBodyLength_(radius);
     const std::size_t k = layerAt(r);
     RadialPoint point{radius, 0.0, 0.0, 0.0, 0.0};
     if ((wanted & kDensity) != 0) {
-        point.density = std::ldexp(densityAt(k, r), density);
+        point.density = std::ldexp(densityAt(k, r), densityExponent_);
         if (radius <= firstRadius_) {
             point.density = firstDensity_;
         } else if (radius >= lastRadius_) {
@@ -873,27 +888,33 @@ RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
         }
     }
     if ((wanted & kPressure) != 0) {
-        const double inLayer = pressureInLayer(k, r);
-        point.pressure = value({g.mantissa * (layers_[k].pressureAbove + inLayer), g.exponent + 2 * length + 2 * density});
+        point.pressure = pressureUnit_(gravMantissa_ * (layers_[k].pressureAbove + pressureInLayer(k, r)));
     }
     if ((wanted & (kEnclosedMass | kAcceleration)) == 0) {
         return point;
     }
     if (k == 0) {
-        // m = r^3 f(r) and g = G r f(r), with the exponent of the radius in metres apart.
-        const Scaled rm = split(radius);
+        // m = r^3 f(r) and g = G r f(r); below kTiny with the exponent of the radius in metres
+        // apart, where r^3 would underflow.
         const double factor = visit(0, [&](const auto& l) { return l.centreMassFactor(r); }, true);
-        point.enclosedMass = value({factor * rm.mantissa * rm.mantissa * rm.mantissa, 3 * rm.exponent + density});
-        point.acceleration = value({g.mantissa * factor * rm.mantissa, g.exponent + rm.exponent + density});
+        if (r >= kTiny) {
+            point.enclosedMass = massUnit_(factor * r * r * r);
+            point.acceleration = gravityUnit_(gravMantissa_ * factor * r);
+            return point;
+        }
+        const Scaled g = split(gravConstant_);
+        const Scaled rm = split(radius);
+        point.enclosedMass = value({factor * rm.mantissa * rm.mantissa * rm.mantissa, 3 * rm.exponent + densityExponent_});
+        point.acceleration = value({g.mantissa * factor * rm.mantissa, g.exponent + rm.exponent + densityExponent_});
         return point;
     }
     if ((wanted & kEnclosedMass) != 0) {
         const double mass = layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); }, true);
-        point.enclosedMass = value({mass, 3 * length + density});
+        point.enclosedMass = massUnit_(mass);
     }
     if ((wanted & kAcceleration) != 0) {
         const double overSquare = visit(k, [&](const auto& l) { return l.massOverSquare(r); }, true);
-        point.acceleration = value({g.mantissa * overSquare, g.exponent + length + density});
+        point.acceleration = gravityUnit_(gravMantissa_ * overSquare);
     }
     return point;
 }

@@ -108,8 +108,19 @@ private:
     std::size_t layerAt(double r) const;
     double densityAt(std::size_t k, double r) const;
 
+    // Times 2^exponent: one multiplication where 2^exponent is a double, as exact as ldexp.
+    struct Unit {
+        int exponent = 0;
+        double factor = 1.0;
+        double operator()(double x) const;
+    };
+    // A point's factors from the body's units to SI, once for the body.
+    void preparePointUnits();
+
     double bodyRadius_;
     double gravConstant_;
+    Unit toBodyLength_, massUnit_, gravityUnit_, pressureUnit_;
+    double gravMantissa_ = 0.0;
     int lengthExponent_ = 0;
     int densityExponent_ = 0;
     std::vector<Layer> layers_;
