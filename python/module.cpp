@@ -1,5 +1,6 @@
-// The Python module pondera: the exact layered body and both editions, values in and out, numpy
-// arrays of any shape for the point functions. Each concept registers itself from its own file.
+// The extension of the Python package pondera: the exact layered body and both editions, values in
+// and out, numpy arrays of any shape for the point functions. Each concept registers itself from
+// its own file.
 #include <string>
 
 #include <pybind11/pybind11.h>
@@ -9,23 +10,20 @@
 #include "numpy_arrays.hpp"
 #include "python_body.hpp"
 #include "python_edition.hpp"
+#ifdef PONDERA_FIT
+#include "python_fit.hpp"
+#endif
 
 namespace py = pybind11;
 
-PYBIND11_MODULE(pondera, m) {
+PYBIND11_MODULE(_pondera, m) {
     using namespace pondera::python;
     namespace layered = pondera::layered;
-    m.doc() = R"(The exact gravity of a spherical body whose density varies with radius, and what the
-two editions of the console calculators (1.2 and 2.0) compute for the same table.
-
-    >>> import pondera
-    >>> earth = pondera.Body.from_table([0, 6.371e6], [5519, 5519])
-    >>> earth.surface_gravity
-    >>> earth.gravity([1e6, 2e6, 1e7])
-    >>> pondera.edition20([0], [5519], 6.371e6).mass
-
-SI units throughout: metres, kg/m^3, kg, m/s^2, J, Pa.)";
-
+    // Each docstring starts with its Python signature, which inspect and editors read.
+    py::options options;
+    options.disable_function_signatures();
+    m.doc() = "The extension of the package pondera: see pondera.__doc__.";
+    m.attr("__version__") = PONDERA_VERSION;
     makeArrayHandles();
     m.attr("G") = pondera::kEditionGravConstant;
     m.attr("CODATA_G") = layered::kCodataGravConstant;
@@ -36,4 +34,7 @@ SI units throughout: metres, kg/m^3, kg, m/s^2, J, Pa.)";
     m.attr("MODELS") = models;
     registerEditions(m);
     registerBody(m);
+#ifdef PONDERA_FIT
+    registerFit(m);
+#endif
 }

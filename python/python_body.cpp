@@ -1,7 +1,5 @@
 #include "python_body.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -12,60 +10,44 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "layered/stream.hpp"
+#include "layered/preparation.hpp"
+#include "layered/quantities.hpp"
 #include "layered/table_text.hpp"
-#include "model/body_model.hpp"
 #include "numpy_arrays.hpp"
 #include "table_input.hpp"
 
 namespace pondera::python {
 namespace {
 
-// A descriptor, closed at the end.
-struct OpenFile {
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    const int fd;
-};
+// How the module calls the options a message points to.
+constexpr layered::OptionNames kPythonNames{"radius=", "radius= is"};
 
-// What a file holds: a model, or a two-column table, or why it is neither.
-struct FileInput {
-    std::optional<layered::Model> model;
-    std::optional<layered::Table> table;
-    std::optional<layered::TableError> error;
-    int readError = 0;  // the error number of a failed read
-};
-
-FileInput readInput(int fd, std::optional<double> bodyRadius) {
-    layered::LineReader reader(fd);
-    FileInput input;
-    const layered::InputFormat format = layered::detectFormat(reader.peek(layered::kLineLimit));
-    if (format != layered::InputFormat::table) {
-        auto model = layered::readModel(reader, format);
-        input.readError = reader.error();
-        if (auto* error = std::get_if<layered::TableError>(&model)) {
-            input.error = std::move(*error);
-        } else {
-            input.model = std::get<layered::Model>(std::move(model));
-        }
-        return input;
+// The table the editions are given, as the preparation gives it.
+EditionTable editionTableOf(layered::EditionInput input) {
+    if (input.unavailable) {
+        return std::move(*input.unavailable);
     }
-    auto table = layered::readTable(reader, bodyRadius);
-    input.readError = reader.error();
-    if (auto* error = std::get_if<layered::TableError>(&table)) {
-        input.error = std::move(*error);
-    } else {
-        input.table = std::get<layered::Table>(std::move(table));
-    }
-    return input;
+    return std::move(input.typed);
 }
 
+// A body the library prepared, its warnings as UserWarnings; OSError for a file that cannot be
+// opened or read, ValueError for any other message.
+Body preparedBody(const layered::Source& source, const layered::PreparationOptions& options) {
+    layered::Preparation preparation = unlocked(kUnlockedRows, [&] { return layered::prepareBody(source, options); });
+    for (const layered::Message& warning : preparation.warnings) {
+        warn(warning.full());
+    }
+    if (const auto& error = preparation.error) {
+        if (error->systemError != 0) {
+            errno = error->systemError;
+            PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, py::str(error->source).ptr());
+            throw py::error_already_set();
+        }
+        raiseValue(error->full());
+    }
+    layered::PreparedBody& prepared = *preparation.prepared;
+    return {std::move(prepared.body), prepared.gravConstant, editionTableOf(std::move(prepared.editions))};
+}
 
 EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
     if (typed.size() > static_cast<std::size_t>(kTableSize)) {
@@ -74,26 +56,17 @@ EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
     return typed;
 }
 
-std::string fileMessage(const std::string& name, std::size_t line, const std::string& message) {
-    return line == 0 ? fmt::format("{}: {}", name, message) : fmt::format("{}:{}: {}", name, line, message);
-}
-
-// pondera's JSON keys in its order, made at import and kept for the life of the process.
-std::array<py::handle, 9> summaryKeys;
+// pondera's JSON keys in its order, from the schema, made at import and kept for the life of the
+// process; then "gravitational_constant".
+std::vector<py::handle> summaryKeys;
 
 void makeSummaryKeys() {
-    const char* keys[] = {"radius",           "volume",           "mass",
-                          "surface_gravity",  "potential_energy", "central_pressure",
-                          "moment_of_inertia_factor", "mean_density", "gravitational_constant"};
-    for (std::size_t i = 0; i < summaryKeys.size(); ++i) {
-        summaryKeys[i] = py::str(keys[i]).release();
+    for (const layered::SummaryQuantity& quantity : layered::summaryQuantities()) {
+        if (quantity.forms & layered::kJson) {
+            summaryKeys.push_back(py::str(std::string(quantity.key)).release());
+        }
     }
-}
-
-template <double layered::RadialPoint::*field>
-py::object pointAt(const Body& body, py::object r) {
-    constexpr unsigned wanted = layered::LayeredBody::wantedFor(field);
-    return pointwise(r, "r", [&body](double radius) { return body.exact().at(radius, wanted).*field; });
+    summaryKeys.push_back(py::str("gravitational_constant").release());
 }
 
 }  // namespace
@@ -154,49 +127,21 @@ Body Body::fromFile(py::object path, py::object radius, py::object gravConstant)
     if (encoded.find('\0') != std::string::npos) {
         raiseValue("path: embedded null byte");
     }
-    const std::optional<double> bodyRadius = optionalNumber(radius, "radius");
-    const double g = toNumber(gravConstant, "G");
-    if (bodyRadius) {
-        if (auto message = checkPositive("radius", *bodyRadius)) {
+    layered::PreparationOptions options;
+    options.names = kPythonNames;
+    options.radius = optionalNumber(radius, "radius");
+    options.gravConstant = toNumber(gravConstant, "G");
+    if (auto message = checkPositive("G", options.gravConstant)) {
+        raiseValue(*message);
+    }
+    if (options.radius) {
+        if (auto message = checkPositive("radius", *options.radius)) {
             raiseValue(*message);
         }
     }
-    const OpenFile file{layered::openToRead(encoded)};
-    if (file.fd < 0) {
-        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, py::str(name).ptr());
-        throw py::error_already_set();
-    }
-    // Read as pondera reads it, a line at a time; a pipe may keep the reader waiting.
-    FileInput input = unlocked(kUnlockedRows, [&] { return readInput(file.fd, bodyRadius); });
-    if (input.readError != 0) {
-        errno = input.readError;
-        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, py::str(name).ptr());
-        throw py::error_already_set();
-    }
-    if (input.error) {
-        raiseValue(fileMessage(name, input.error->line, input.error->message));
-    }
-    if (input.model) {
-        if (bodyRadius) {
-            raiseValue(fileMessage(name, 0, "radius= is for a two-column table; a model gives its own"));
-        }
-        return ofModel(*input.model, g);
-    }
-    layered::Table& table = *input.table;
-    double outer = bodyRadius.value_or(0.0);
-    for (const layered::TableEntry& row : table.rows) {
-        outer = bodyRadius ? outer : std::max(outer, row.radius);
-    }
-    if (!(outer > 0.0)) {
-        raiseValue(fileMessage(name, 0, "every radius is 0: give the body's radius with radius="));
-    }
-    EditionTable typed = editionRowsOf(table.rows);
-    layered::OrderedTable ordered = layered::orderTable(std::move(table));
-    if (ordered.warning) {
-        warn(fileMessage(name, ordered.warning->line, ordered.warning->message));
-    }
-    const OrderedTable checked{std::move(ordered.rows), outer, std::nullopt};
-    return {valueOr(unlocked(checked.entries.size(), [&] { return makeBody(checked, g); })), g, std::move(typed)};
+    // "-" is a file of that name here, not standard input.
+    const std::string filePath = encoded == "-" ? "./-" : encoded;
+    return preparedBody({layered::Source::Kind::file, filePath, name}, options);
 }
 
 // A model built in, by name.
@@ -204,16 +149,13 @@ Body Body::model(py::object name, py::object gravConstant) {
     if (!PyUnicode_Check(name.ptr())) {
         raiseType(fmt::format("name: must be a str, not {}", typeName(name)));
     }
-    const std::string wanted = py::str(name);
-    const double g = toNumber(gravConstant, "G");
-    std::vector<std::string> names;
-    for (const layered::BuiltinModel& builtin : layered::builtinModels()) {
-        if (builtin.name == wanted) {
-            return ofModel(std::get<layered::Model>(layered::parseJsonModel(builtin.json)), g);
-        }
-        names.emplace_back(builtin.name);
+    layered::PreparationOptions options;
+    options.names = kPythonNames;
+    options.gravConstant = toNumber(gravConstant, "G");
+    if (auto message = checkPositive("G", options.gravConstant)) {
+        raiseValue(*message);
     }
-    raiseValue(fmt::format("no model named '{}': the models are {}", layered::quoted(wanted), fmt::join(names, ", ")));
+    return preparedBody({layered::Source::Kind::builtin, py::str(name), ""}, options);
 }
 
 Body Body::fromLayers(py::object tops, py::object coefficients, py::object scale, py::object gravConstant) {
@@ -236,17 +178,16 @@ Body Body::fromLayers(py::object tops, py::object coefficients, py::object scale
             layered::editionTable(model, static_cast<std::size_t>(kTableSize))};
 }
 
-// pondera's JSON keys in its order; the key strings made once.
+// pondera's JSON keys and values in its order; the key strings made once.
 py::dict Body::summaryDict() const {
-    const auto& keys = summaryKeys;
-    const double values[] = {summary_.radius,       summary_.volume,          summary_.mass,
-                             summary_.surfaceAccel, summary_.potentialEnergy, summary_.centralPressure,
-                             summary_.momentOfInertiaFactor, summary_.meanDensity};
     py::dict d;
-    for (std::size_t i = 0; i < std::size(values); ++i) {
-        d[keys[i]] = jsonValue(values[i]);
+    std::size_t k = 0;
+    for (const layered::SummaryQuantity& quantity : layered::summaryQuantities()) {
+        if (quantity.forms & layered::kJson) {
+            d[summaryKeys[k++]] = jsonValue(quantity.of(summary_));
+        }
     }
-    d[keys.back()] = py::float_(gravConstant_);
+    d[summaryKeys.back()] = py::float_(gravConstant_);
     return d;
 }
 
@@ -256,17 +197,16 @@ std::string Body::repr() const {
 }
 
 void registerBody(py::module_& m) {
-    using layered::RadialPoint;
     makeSummaryKeys();
     const py::object defaultG = py::float_(pondera::kEditionGravConstant);
-    py::class_<Body>(m, "Body", R"(A spherical body whose density is linear in r between table radii, and its exact
+    py::class_<Body> body(m, "Body", R"(A spherical body whose density is linear in r between table radii, and its exact
 gravity: every quantity is the exact integral over that density, to within 1e-12.
 
 Made by Body.from_table, Body.from_file, Body.model or Body.from_layers. The point functions
 (density, enclosed_mass, gravity, pressure) take a radius in m as a float and return a float, or
 take an array of any shape and return an array of that shape; they run without the interpreter
-lock, so threads compute in parallel.)")
-        .def_static("from_table", &Body::fromTable, py::arg("r"), py::arg("density"), py::arg("radius") = py::none(),
+lock, so threads compute in parallel.)");
+    body.def_static("from_table", &Body::fromTable, py::arg("r"), py::arg("density"), py::arg("radius") = py::none(),
                     py::kw_only(), py::arg("G") = defaultG,
                     R"(The body of a density table: density[i] kg/m^3 at radius r[i] m, linear between.
 
@@ -298,28 +238,7 @@ tops[-1]); degree 16 at most. Every integral is exact for the polynomials.
 
 ValueError for tops that do not rise, a coefficient not finite, or a density below 0 on its layer
 (checked at its ends and 63 points between); TypeError for what is not numbers.)")
-        .def_property_readonly("radius", [](const Body& b) { return b.summary().radius; }, "Outside radius R, m")
-        .def_property_readonly("volume", [](const Body& b) { return b.summary().volume; }, "Volume, m^3")
-        .def_property_readonly("mass", [](const Body& b) { return b.summary().mass; }, "Mass, kg")
-        .def_property_readonly("mean_density", &Body::meanDensity, "Mass over volume, kg/m^3")
-        .def_property_readonly("surface_gravity", [](const Body& b) { return b.summary().surfaceAccel; },
-                               "g(R), m/s^2")
-        .def_property_readonly("potential_energy", [](const Body& b) { return b.summary().potentialEnergy; },
-                               "Gravitational potential energy, J (negative)")
-        .def_property_readonly("central_pressure", [](const Body& b) { return b.summary().centralPressure; },
-                               "P(0), Pa")
-        .def_property_readonly("moment_of_inertia_factor",
-                               [](const Body& b) { return b.summary().momentOfInertiaFactor; },
-                               "I / (M R^2); NaN for a body without mass")
         .def_property_readonly("G", &Body::gravConstant, "The gravitational constant the body was made with")
-        .def("density", &pointAt<&RadialPoint::density>, py::arg("r"),
-             "Density at radius r (m), kg/m^3; 0 outside the body. A float or an array of any shape.")
-        .def("enclosed_mass", &pointAt<&RadialPoint::enclosedMass>, py::arg("r"),
-             "Mass within radius r (m), kg. A float or an array of any shape.")
-        .def("gravity", &pointAt<&RadialPoint::acceleration>, py::arg("r"),
-             "Gravitational acceleration g(r) at radius r (m), m/s^2. A float or an array of any shape.")
-        .def("pressure", &pointAt<&RadialPoint::pressure>, py::arg("r"),
-             "Pressure P(r) at radius r (m), Pa; 0 outside the body. A float or an array of any shape.")
         .def("edition_table", &Body::editionTable,
              R"(The (r, density) table pondera gives the editions for this body: a table as given, or a
 model's layers sampled at 20 rows at most; numpy arrays, for edition12 and edition20. ValueError
@@ -328,6 +247,31 @@ when there is none (a table of more than 20 rows).)")
              R"(The body's quantities as `pondera --format json` gives them: a dict with the same keys
 and values, None for a value that does not exist.)")
         .def("__repr__", &Body::repr);
+    // Each quantity of the schema: a summary one as a property, a point one (but r) as a function
+    // of r.
+    for (const layered::SummaryQuantity& quantity : layered::summaryQuantities()) {
+        body.def_property_readonly(
+            std::string(quantity.key).c_str(),
+            py::cpp_function([&quantity](const Body& b) { return quantity.of(b.summary()); }),
+            quantity.doc.data());
+    }
+    static std::vector<std::string> pointDocs;  // pybind11 keeps the pointers
+    pointDocs.reserve(layered::pointQuantities().size());
+    for (const layered::PointQuantity& quantity : layered::pointQuantities()) {
+        if (quantity.key == "r") {
+            continue;
+        }
+        const std::string& doc = pointDocs.emplace_back(fmt::format("{}. A float or an array of any shape.", quantity.doc));
+        body.def(
+            std::string(quantity.key).c_str(),
+            [&quantity](const Body& b, py::object r) {
+                const unsigned parts = layered::pointParts(quantity);
+                return pointwise(r, "r", [&b, &quantity, parts](double radius) {
+                    return quantity.of({b.exact(), b.exact().at(radius, parts)});
+                });
+            },
+            py::arg("r"), doc.c_str());
+    }
 }
 
 }  // namespace pondera::python

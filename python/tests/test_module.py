@@ -232,7 +232,7 @@ def public(names):
 
 
 def test_every_public_name_has_help_and_a_stub():
-    stub = ast.parse((pathlib.Path(pondera.__file__).parent / "pondera.pyi").read_text())
+    stub = ast.parse((pathlib.Path(pondera.__file__).parent / "__init__.pyi").read_text())
     stubbed = {node.name for node in stub.body if isinstance(node, (ast.ClassDef, ast.FunctionDef))}
     stubbed |= {node.target.id for node in stub.body if isinstance(node, ast.AnnAssign)}
     assert public(dir(pondera)) == stubbed

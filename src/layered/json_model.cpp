@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -16,6 +18,9 @@ namespace {
 
 constexpr std::size_t kJsonLimit = 1 << 20;  // far beyond any model of layers
 constexpr int kJsonDepthLimit = 16;          // a model nests four deep
+// A top so high that a layer's own arithmetic (its width, its midpoints) would overflow is refused
+// by name, rather than reported later as a non-finite density.
+constexpr double kTopLimit = std::numeric_limits<double>::max() / 64;
 
 // Deeper nesting than a model has is refused before parsing.
 bool nestsTooDeep(std::string_view text) {
@@ -43,6 +48,59 @@ bool nestsTooDeep(std::string_view text) {
 }
 
 using Json = nlohmann::json;
+
+// An error at byte `offset` of a JSON text, with its line and, in the message, its column.
+TableError errorAt(std::string_view text, std::size_t offset, std::string_view message) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    return TableError{line, fmt::format("column {}: {}", offset - lineStart + 1, message)};
+}
+
+// The parser's reason without its own prefix and position: "syntax error while parsing ...".
+std::string reasonOf(const Json::parse_error& error) {
+    std::string_view what = error.what();
+    if (const std::size_t colon = what.find(": "); colon != std::string_view::npos) {
+        what.remove_prefix(colon + 2);
+    }
+    return std::string(what);
+}
+
+// The byte where the key of ordinal `ordinal` (counted from 0, in the order written) starts: a
+// key is a string followed by a colon.
+std::size_t keyPosition(std::string_view text, std::size_t ordinal) {
+    std::size_t start = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+                const std::size_t next = text.find_first_not_of(" \t\r\n", i + 1);
+                if (next != std::string_view::npos && text[next] == ':' && ordinal-- == 0) {
+                    return start;
+                }
+            }
+        } else if (c == '"') {
+            inString = true;
+            start = i;
+        }
+    }
+    return text.size();
+}
+
+// The key as written at `at`, without its quotes.
+std::string_view keyAt(std::string_view text, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < text.size() && text[end] != '"') {
+        end += text[end] == '\\' ? 2 : 1;
+    }
+    return text.substr(std::min(at + 1, text.size()), std::min(end, text.size()) - std::min(at + 1, text.size()));
+}
+
 
 TableError jsonError(std::string message) { return TableError{0, std::move(message)}; }
 
@@ -95,6 +153,26 @@ std::optional<TableError> negativeDensity(const Model& model) {
     return std::nullopt;
 }
 
+// A polynomial's coefficients, each in SI by `factor`.
+std::optional<TableError> coefficientsOf(const Json& coefficients, std::string_view key, double factor,
+                                         const std::string& where, std::vector<double>& into) {
+    if (!coefficients.is_array() || coefficients.empty() || coefficients.size() > kMaxDegree + 1) {
+        return jsonError(fmt::format("{}: {} must be an array of 1 to {} coefficients", where, key, kMaxDegree + 1));
+    }
+    for (const Json& c : coefficients) {
+        auto value = finiteNumber(c, fmt::format("{}: a {} coefficient", where, key));
+        if (const auto* error = std::get_if<TableError>(&value)) {
+            return *error;
+        }
+        if (!std::isfinite(inSi(std::get<double>(value), factor))) {
+            return jsonError(fmt::format("{}: {}", where,
+                                         key == "density" ? kBeyondRange : "a velocity beyond the range of a double in m/s"));
+        }
+        into.push_back(inSi(std::get<double>(value), factor));
+    }
+    return std::nullopt;
+}
+
 std::variant<Model, TableError> modelOf(const Json& root) {
     if (!root.is_object()) {
         return jsonError("a model is a JSON object");
@@ -106,18 +184,20 @@ std::variant<Model, TableError> modelOf(const Json& root) {
     if (!units.is_object()) {
         return jsonError("units must be an object");
     }
-    if (auto error = unknownKey(units, {"length", "density"}, "units")) {
+    if (auto error = unknownKey(units, {"length", "density", "velocity"}, "units")) {
         return *error;
     }
     const auto length = unitFactor(units, "length", "m", "km");
     const auto density = unitFactor(units, "density", "kg/m3", "g/cm3");
-    for (const auto* factor : {&length, &density}) {
+    const auto velocity = unitFactor(units, "velocity", "m/s", "km/s");
+    for (const auto* factor : {&length, &density, &velocity}) {
         if (const auto* error = std::get_if<TableError>(factor)) {
             return *error;
         }
     }
     const double toMetres = std::get<double>(length);
     const double toSi = std::get<double>(density);
+    const double toMetresPerSecond = std::get<double>(velocity);
     Model model;
     if (root.contains("name")) {
         if (!root["name"].is_string()) {
@@ -157,7 +237,7 @@ std::variant<Model, TableError> modelOf(const Json& root) {
         if (!layer.is_object()) {
             return jsonError(where + " is not an object");
         }
-        if (auto error = unknownKey(layer, {"top", "density"}, where)) {
+        if (auto error = unknownKey(layer, {"top", "density", "vp", "vs"}, where)) {
             return *error;
         }
         PolynomialLayer made{0.0, {}};
@@ -172,22 +252,27 @@ std::variant<Model, TableError> modelOf(const Json& root) {
         } else {
             return jsonError(where + " has no top");
         }
+        if (made.top > kTopLimit) {
+            return jsonError(fmt::format("{}: its top, {} m, is out of range: at most {} m", where, made.top, kTopLimit));
+        }
         if (!(made.top > below)) {
             return jsonError(where + ": its top must lie above the one below");
         }
-        const Json coefficients = layer.value("density", Json());
-        if (!coefficients.is_array() || coefficients.empty() || coefficients.size() > kMaxDegree + 1) {
-            return jsonError(fmt::format("{}: density must be an array of 1 to {} coefficients", where, kMaxDegree + 1));
-        }
-        for (const Json& c : coefficients) {
-            auto value = finiteNumber(c, where + ": a density coefficient");
-            if (const auto* error = std::get_if<TableError>(&value)) {
+        const struct {
+            const char* key;
+            double factor;
+            std::vector<double>* into;
+        } polynomials[] = {{"density", toSi, &made.density},
+                           {"vp", toMetresPerSecond, &made.vp},
+                           {"vs", toMetresPerSecond, &made.vs}};
+        for (const auto& polynomial : polynomials) {
+            if (polynomial.into != &made.density && !layer.contains(polynomial.key)) {
+                continue;  // the velocities are optional
+            }
+            if (auto error = coefficientsOf(layer.value(polynomial.key, Json()), polynomial.key, polynomial.factor, where,
+                                            *polynomial.into)) {
                 return *error;
             }
-            if (!std::isfinite(inSi(std::get<double>(value), toSi))) {
-                return jsonError(fmt::format("{}: {}", where, kBeyondRange));
-            }
-            made.density.push_back(inSi(std::get<double>(value), toSi));
         }
         below = made.top;
         model.layers.push_back(std::move(made));
@@ -214,16 +299,11 @@ std::variant<Model, TableError> modelOf(const Json& root) {
 
 std::variant<Model, TableError> readJsonModel(LineReader& in) {
     std::string text;
-    auto error = forEachTextLine(in, false, [&](std::string_view line, std::size_t) -> std::optional<TableError> {
-        if (text.size() + line.size() >= kJsonLimit) {
-            return TableError{0, fmt::format("a JSON model larger than {} bytes", kJsonLimit)};
+    if (!in.readAll(text, kJsonLimit)) {
+        if (in.error() != 0) {
+            return TableError{0, fmt::format("read error: {}", systemReason(in.error()))};
         }
-        text.append(line);
-        text += '\n';
-        return std::nullopt;
-    });
-    if (error) {
-        return *error;
+        return TableError{0, fmt::format("a JSON model larger than {} bytes", kJsonLimit)};
     }
     return parseJsonModel(text);
 }
@@ -232,9 +312,39 @@ std::variant<Model, TableError> parseJsonModel(std::string_view text) {
     if (nestsTooDeep(text)) {
         return jsonError("not a model: nested deeper than any model");
     }
-    const Json root = Json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        return jsonError("not valid JSON");
+    // The parser stops at a NUL as at the end of its input: what follows is trailing text.
+    const std::size_t nul = text.find('\0');
+    std::size_t keys = 0;
+    std::vector<std::vector<std::string>> objects;  // the keys of each object open
+    std::optional<std::size_t> duplicate;           // the ordinal of the first key written twice
+    const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) {
+            objects.emplace_back();
+        } else if (event == Json::parse_event_t::object_end && !objects.empty()) {
+            objects.pop_back();
+        } else if (event == Json::parse_event_t::key && !objects.empty()) {
+            std::vector<std::string>& seen = objects.back();
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (!duplicate && std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                duplicate = keys;
+            }
+            seen.push_back(key);
+            ++keys;
+        }
+        return true;
+    };
+    Json root;
+    try {
+        root = Json::parse(text.substr(0, nul), noteKeys);
+    } catch (const Json::parse_error& error) {
+        return errorAt(text, error.byte == 0 ? 0 : error.byte - 1, fmt::format("not valid JSON: {}", reasonOf(error)));
+    }
+    if (duplicate) {
+        const std::size_t at = keyPosition(text, *duplicate);
+        return errorAt(text, at, fmt::format("duplicate key \"{}\"", quoted(keyAt(text, at))));
+    }
+    if (nul != std::string_view::npos) {
+        return errorAt(text, nul, "not valid JSON: text after the model");
     }
     return modelOf(root);
 }

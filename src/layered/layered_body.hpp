@@ -22,10 +22,13 @@ struct TableEntry {
 };
 
 // One layer of a model, from the previous layer's top (0 for the first) to its own, in m: the
-// density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale.
+// density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale; where the model gives them, the
+// seismic velocities vp and vs in m/s, in the same x.
 struct PolynomialLayer {
     double top;
     std::vector<double> density;
+    std::vector<double> vp = {};
+    std::vector<double> vs = {};
 };
 
 // The highest degree a layer may have: the 20-point rule is exact for every integrand up to it.
@@ -72,14 +75,9 @@ public:
     // Any radius from 0 up; outside the body the density and pressure are 0. At a layer top the
     // density is the inner layer's.
     RadialPoint at(double radius, unsigned wanted = kEverything) const;
-    // What at() needs to compute for one field of the point.
-    static constexpr unsigned wantedFor(double RadialPoint::*field) {
-        return field == &RadialPoint::density        ? kDensity
-               : field == &RadialPoint::enclosedMass ? kEnclosedMass
-               : field == &RadialPoint::acceleration ? kAcceleration
-               : field == &RadialPoint::pressure     ? kPressure
-                                                     : kEverything;
-    }
+    // The gravitational potential in J/kg, 0 at infinity: -G (m(r) / r + 4 pi (the integral of
+    // rho(s) s from r to R)) inside, -G M / r outside.
+    double potentialAt(double radius) const;
 
 private:
     // In the body's units (radii over 2^lengthExponent_, densities over 2^densityExponent_), the
@@ -101,6 +99,7 @@ private:
     void preparePressureForms();
     void preparePressurePieces(std::size_t k, std::span<const double> e, std::span<const double> mass);
     double pressureInLayer(std::size_t k, double r) const;
+    void integratePotential();
     // visitor(layer k as its kind's integrals see it)
     // At a point (atPoint) a polynomial layer's mass from its own polynomial where it has one.
     template <class Visitor>
@@ -156,6 +155,8 @@ private:
     double energy_ = 0.0;
     double inertia_ = 0.0;
     double centralPressure_ = 0.0;
+    // Layer k's: the integral of rho(s) s from its outer radius to R, in the body's units.
+    std::vector<double> potentialAbove_;
 };
 
 // c0 + c1 x + c2 x^2 + ...

@@ -15,15 +15,11 @@ constexpr std::string_view kByteOrderMark = "\xef\xbb\xbf";
 
 bool isTable(const FirstLine&) { return true; }
 
+// A row begins with a number, a header with a name (or, where pandas writes its index, with a
+// separator); a header holds a comma, a tab or a semicolon.
 bool isCsv(const FirstLine& line) {
-    if (line.afterName || line.text.find(',') == std::string_view::npos || line.text.starts_with('{') ||
-        std::all_of(line.words.begin(), line.words.end(), isNumber)) {
-        return false;
-    }
-    std::string lower(line.text);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return lower.find("density") != std::string::npos || lower.find("rho") != std::string::npos;
+    return !line.afterName && line.text.find_first_of(",\t;") != std::string_view::npos &&
+           !line.text.starts_with('{') && !startsLikeNumber(line.text);
 }
 
 bool isDiscontinuity(const FirstLine& line) {
@@ -42,8 +38,8 @@ constexpr InputFormatInfo kFormats[] = {
 
 // A line of one word that is neither a number nor an object's start: a boundary's name.
 bool namesABoundary(const FirstLine& line) {
-    return line.words.size() == 1 && line.text.find(',') == std::string_view::npos && !line.text.starts_with('{') &&
-           !isNumber(line.words[0]);
+    return line.words.size() == 1 && line.text.find_first_of(",;") == std::string_view::npos &&
+           !line.text.starts_with('{') && !isNumber(line.words[0]);
 }
 
 }  // namespace

@@ -12,51 +12,50 @@
 #include <unistd.h>
 #endif
 
+#include "portable/descriptor_io.hpp"
+
 namespace pondera::layered {
 namespace {
+
+// How many bytes at the start of `text` a terminal shows as they are: printable ASCII or one
+// whole UTF-8 character that is not a control; 0 for a byte to be shown escaped.
+std::size_t shownLength(std::string_view text) noexcept {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return lead >= 0x20 && lead != 0x7f ? 1 : 0;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the second byte's range, narrowed against overlong forms and surrogates
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        low = lead == 0xc2 ? 0xa0 : 0x80;  // U+0080..U+009F are controls
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    }
+    if (length == 0 || text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf) {
+            return 0;
+        }
+    }
+    return length;
+}
 
 #ifdef _WIN32
 constexpr int kReadFlags = O_RDONLY | O_BINARY;
 #else
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
 #endif
-
-long readSome(int fd, char* data, std::size_t size) {
-    for (;;) {
-#ifdef _WIN32
-        const long got = ::_read(fd, data, static_cast<unsigned>(size));
-#else
-        const long got = ::read(fd, data, size);
-#endif
-        if (got >= 0 || errno != EINTR) {
-            return got;
-        }
-    }
-}
-
-// Writes all of data; false with errno set at the first failure.
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-#ifdef _WIN32
-        const long done = ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
-#else
-        const long done = ::write(fd, data, size);
-#endif
-        if (done < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (done == 0) {  // no progress and no error: failed all the same, rather than tried forever
-            errno = EIO;
-            return false;
-        }
-        data += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
 
 // Room for a whole line and a read's worth after it.
 constexpr std::size_t kReadBuffer = 2 * kLineLimit;
@@ -80,7 +79,7 @@ bool LineReader::refill() {
     std::memmove(start, begin_, kept);
     begin_ = start;
     end_ = start + kept;
-    const long got = readSome(fd_, start + kept, kReadBuffer - kept);
+    const std::ptrdiff_t got = readSome(fd_, start + kept, kReadBuffer - kept);
     if (got <= 0) {
         finished_ = true;
         error_ = got < 0 ? errno : 0;
@@ -95,6 +94,19 @@ std::string_view LineReader::peek(std::size_t size) {
     while (static_cast<std::size_t>(end_ - begin_) < size && refill()) {
     }
     return {begin_, static_cast<std::size_t>(end_ - begin_)};
+}
+
+bool LineReader::readAll(std::string& text, std::size_t limit) {
+    for (;;) {
+        text.append(begin_, end_);
+        begin_ = end_;
+        if (text.size() > limit) {
+            return false;
+        }
+        if (!refill()) {
+            return error_ == 0;
+        }
+    }
 }
 
 LineReader::Next LineReader::next(std::string_view& line) {
@@ -129,10 +141,10 @@ void Output::flush() {
     if (buffer_.size() == 0) {
         return;
     }
-    const bool written = writeAll(fd_, buffer_.data(), buffer_.size());
+    const int error = writeAll(fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
-    if (!written) {
-        throw WriteFailed{errno};
+    if (error != 0) {
+        throw WriteFailed{error};
     }
 }
 
@@ -146,20 +158,24 @@ void complain(std::initializer_list<std::string_view> parts) noexcept {
     };
     add("pondera: ");
     for (std::string_view part : parts) {
-        add(part);
+        while (!part.empty()) {
+            const std::size_t length = shownLength(part);
+            if (length > 0) {
+                add(part.substr(0, length));
+                part.remove_prefix(length);
+            } else {
+                constexpr char kHex[] = "0123456789abcdef";
+                const auto byte = static_cast<unsigned char>(part.front());
+                const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+                add(std::string_view(escaped, sizeof escaped));
+                part.remove_prefix(1);
+            }
+        }
     }
     line[size++] = '\n';
     const int saved = errno;
     (void)writeAll(2, line.data(), size);
     errno = saved;
-}
-
-void useBinaryStandardStreams() {
-#ifdef _WIN32
-    for (int fd : {0, 1, 2}) {
-        ::_setmode(fd, O_BINARY);
-    }
-#endif
 }
 
 int openToRead(const std::string& path) {
@@ -174,6 +190,12 @@ int openToRead(const std::string& path) {
     }
 #endif
     return fd;
+}
+
+void closeFile(int fd) {
+    if (fd > 2) {
+        ::close(fd);
+    }
 }
 
 }  // namespace pondera::layered

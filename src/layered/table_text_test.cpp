@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 namespace pondera::layered {
@@ -97,6 +99,12 @@ TEST(TableText, OrdersEqualRadiiAsTheEditionsDo) {
         {"0 1\n1 2\n1 3\n2 4\n", {1, 2, 3, 4}, 0},
         {"0 1\n1 2\n1 2\n2 4\n", {1, 2, 2, 4}, 0},
         {"3 5\n3 6\n", {5, 6}, 0},
+        // Radii running both ways: a jump is read from the centre outwards unless both neighbours
+        // say inwards (the row before it outside, the row after inside). In the first, the
+        // editions' sort takes 4400 as the core's outer side.
+        {"0 11000\n6371e3 4400\n3480e3 11000\n3480e3 4400\n", {11000, 4400, 11000, 4400}, 3},
+        {"0 1\n5 2\n3 3\n3 4\n4 5\n", {1, 4, 3, 5, 2}, 3},
+        {"0 1\n5 2\n3 3\n3 4\n1 5\n", {1, 5, 4, 3, 2}, 0},
     };
     for (const auto& c : cases) {
         std::optional<TableWarning> warning;
@@ -124,6 +132,30 @@ TEST(TableText, LongTablesKeepEqualRadiiAsWrittenAndWarnOfTheFirstJumpWrittenInw
     EXPECT_EQ(warning->line, 11U);
     EXPECT_EQ(warning->message, "warning: the rows of radius 20 are written from the surface inwards, but the density "
                                 "90 is taken as the inner side, as the editions take it");
+}
+
+// The same rows as the editions take them (20) and one row more (21): the editions' sort reverses
+// the jump at radius 6, written from the centre outwards, and is warned of; past their 20 rows the
+// jump is taken as written, with no warning.
+TEST(TableText, TheFirstTableTooLongForTheEditionsTakesAJumpAsWritten) {
+    const std::string twenty = "13 87\n9 91\n14 86\n10 90\n3 97\n6 94\n6 50\n18 82\n2 98\n7 93\n1 99\n5 95\n17 83\n"
+                               "19 81\n11 89\n4 96\n12 88\n8 92\n16 84\n15 85\n";
+    std::optional<TableWarning> warning;
+    const std::vector<double> editions = orderedDensities(twenty, &warning);
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->line, 6U);
+    EXPECT_EQ(editions[5], 50);
+    const std::vector<double> written = orderedDensities(twenty + "20 80\n", &warning);
+    EXPECT_FALSE(warning);
+    EXPECT_EQ(written[5], 94);
+    EXPECT_EQ(written[6], 50);
+}
+
+// -0 is read as +0: no minus sign reaches a value, a warning or the editions' table.
+TEST(TableText, MinusZeroIsZero) {
+    const auto rows = rowsOf("-0 -0\n1 1\n");
+    EXPECT_FALSE(std::signbit(rows.at(0).radius));
+    EXPECT_FALSE(std::signbit(rows.at(0).density));
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 // Usage: node tests/wasm/browser_test.mjs BUILD_DIR
 //   PONDERA_CHROMIUM: the browser (default: chromium on PATH)
 //   PONDERA_PROGRAM: the pondera whose JSON the view must match (default: BUILD_DIR's, under node)
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -182,9 +182,6 @@ function ponderaJson(input, profilePoints) {
   return JSON.parse(execFileSync(command[0], [...command.slice(1), ...args]).toString());
 }
 
-const jsonKeys = { radius: 'radius', volume: 'volume', mass: 'mass', meanDensity: 'mean_density', surfaceAccel: 'surface_gravity',
-  potentialEnergy: 'potential_energy', centralPressure: 'central_pressure', momentOfInertiaFactor: 'moment_of_inertia_factor' };
-
 // Picks an example in the pondera view; every value shown must be pondera's, to the last bit.
 // `example`: the picker's choice; `input`: pondera's arguments for the same body.
 async function checkPonderaView(browser, base, example, input, shot) {
@@ -207,18 +204,32 @@ async function checkPonderaView(browser, base, example, input, shot) {
   const profilePoints = 200;
   const json = ponderaJson(input, profilePoints);
   const wrong = cells.filter(({ quantity, source, value }) => {
-    const expected = source === 'exact' ? json[jsonKeys[quantity]] : json[`edition_${source}`]?.[jsonKeys[quantity]];
+    const expected = source === 'exact' ? json[quantity] : json[`edition_${source}`]?.[quantity];
     return expected !== value;
   });
+  // Every number pondera gives of the summary, the body's and each edition's, is shown.
+  const numbersOf = (object) => Object.entries(object)
+    .filter(([key, value]) => typeof value === 'number' && key !== 'gravitational_constant').length;
   const editionsShown = ['12', '20'].filter((e) => !json[`edition_${e}`].unavailable).length;
-  check(cells.length === 8 + 6 * editionsShown && wrong.length === 0,
+  const editionNumbers = ['12', '20'].reduce((sum, e) => sum + numbersOf(json[`edition_${e}`]), 0);
+  check(cells.length === numbersOf(json) + editionNumbers && wrong.length === 0,
     `pondera view (${example}): ${cells.length} values shown equal pondera --format json` +
     (wrong.length ? `; differ: ${JSON.stringify(wrong)}` : ''));
+  // Each edition's error, signed as pondera's: (edition - exact) / exact of the values it prints.
+  const errors = await page.$$eval('#pondera-summary td[data-error]', (tds) =>
+    tds.map((td) => ({ quantity: td.dataset.quantity, source: td.dataset.source, error: td.dataset.error, text: td.textContent })));
+  const wrongErrors = errors.filter(({ quantity, source, error, text }) => {
+    const exact = json[quantity];
+    const expected = exact === 0 ? 'null' : String((json[`edition_${source}`][quantity] - exact) / exact);
+    return error !== expected || (error !== 'null' && !/^[+-]/.test(text));
+  });
+  check(errors.length === editionNumbers - editionsShown && wrongErrors.length === 0,
+    `pondera view (${example}): the ${errors.length} errors shown are pondera's` +
+    (wrongErrors.length ? `; differ: ${JSON.stringify(wrongErrors)}` : ''));
   let pointsWrong = 0;
   json.points.forEach((point, i) => {
     const shown = result.points[i];
-    const same = shown.radius === point.r && shown.density === point.density && shown.gravity === point.gravity &&
-      shown.pressure === point.pressure && shown.enclosedMass === point.enclosed_mass &&
+    const same = Object.keys(point).filter((key) => !key.startsWith('edition_')).every((key) => shown[key] === point[key]) &&
       ['12', '20'].every((e, k) => result.editions[k].accelerations?.[i] === point[`edition_${e}`]?.gravity);
     if (!same) pointsWrong += 1;
   });
@@ -232,7 +243,7 @@ async function checkPonderaView(browser, base, example, input, shot) {
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
   const unavailable = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
   const expectedNotes = ['12', '20'].filter((e) => json[`edition_${e}`].unavailable)
-    .map((e) => `pndr${e}: ${json[`edition_${e}`].unavailable}`);
+    .map((e) => `pndr${e}: not computed: ${json[`edition_${e}`].unavailable}`);
   check(JSON.stringify(unavailable) === JSON.stringify(expectedNotes),
     `pondera view (${example}): the editions said unavailable as pondera says (${JSON.stringify(unavailable)})`);
 
@@ -255,6 +266,28 @@ async function checkFailures(browser, base) {
   check(notes.length === 2 && notes[0] === `pndr12: stops at the query of r = 0 with the report ${report}` &&
     notes[1] === `pndr20: stops computing potential_energy with the report ${report}`,
     `pondera view: a body of no mass, each edition's failure report where it arises (${JSON.stringify(notes)})`);
+  await context.close();
+}
+
+// The page's message for a bad table is pondera's, but for where it is and what the option is called.
+async function checkMessages(browser, base) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${base}/?view=pondera`);
+  await page.waitForSelector('#pondera-example[data-ready="true"]');
+  const tables = ['0 1\n2 x\n', '0 1\n0 2\n', '0 -1\n1 1\n', '', 'radius,density\n0,1\n', '1 1\n'.repeat(3) + '2 1 3\n'];
+  for (const table of tables) {
+    await page.fill('#pondera-table', table);
+    await page.click('#pondera-form button[type="submit"]');
+    await page.waitForSelector('#pondera-output[data-ready="true"]');
+    const shown = (await page.textContent('#pondera-error')).replace(/^line (\d+): /, '$1: ');
+    const command = process.env.PONDERA_PROGRAM
+      ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
+    const done = spawnSync(command[0], command.slice(1), { input: table });
+    const said = done.stderr.toString().replace(/^pondera: standard input:(\d+:)? ?/, (m, line) => (line ? `${line} ` : ''))
+      .trimEnd().replace('with -R', 'with R');
+    check(done.status === 1 && shown === said, `pondera view: the message for ${JSON.stringify(table)} is pondera's (${shown})`);
+  }
   await context.close();
 }
 
@@ -310,6 +343,7 @@ try {
   const discontinuityFile = path.join(root, 'tests/pondera/nd_file_text/table');  // one the editions take
   await checkPonderaView(browser, base, `paste:${discontinuityFile}`, [discontinuityFile]);
   await checkFailures(browser, base);
+  await checkMessages(browser, base);
   const runs = 7;
   const measured20 = await measure(browser, base, 'pndr20', runs);
   const measured12 = await measure(browser, base, 'pndr12', runs);
