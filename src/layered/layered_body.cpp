@@ -945,9 +945,9 @@ double LayeredBody::potentialAt(double radius) const {
     const std::size_t k = layerAt(r);
     double massOverR = 0.0;
     if (k == 0) {
-        massOverR = visit(0, [&](const auto& l) { return l.centreMassFactor(r); }) * r * r;
+        massOverR = visit(0, [&](const auto& l) { return l.centreMassFactor(r); }, true) * r * r;
     } else {
-        massOverR = (layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); })) / r;
+        massOverR = (layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); }, true)) / r;
     }
     const double inLayer =
         visit(k, [&](const auto& l) { return gaussOver(r, l.outer, [&](double s) { return l.density(s) * s; }); });
