@@ -449,11 +449,17 @@ void expectModelFileMatchesOracle(const Model& model) {
 TEST(LayeredBody, ModelFilesAgreeWithTheOracle) {
     const Model prem = readModelText(builtinModels()[0].json, InputFormat::json);
     const std::vector<PolynomialLayer> published = referenceEarth();
-    ASSERT_EQ(prem.layers.size(), published.size());
-    for (std::size_t i = 0; i < published.size(); ++i) {
-        EXPECT_EQ(prem.layers[i].top, published[i].top);
-        EXPECT_EQ(prem.layers[i].density, published[i].density);
+    // The velocities split two published layers (at 3630 and 5600 km), each part with the whole's density.
+    ASSERT_EQ(prem.layers.size(), published.size() + 2);
+    std::size_t j = 0;
+    for (const PolynomialLayer& layer : prem.layers) {
+        while (j + 1 < published.size() && published[j].top < layer.top) {
+            ++j;
+        }
+        EXPECT_LE(layer.top, published[j].top);
+        EXPECT_EQ(layer.density, published[j].density);
     }
+    EXPECT_EQ(prem.layers.back().top, published.back().top);
     EXPECT_EQ(prem.scale, kEarthRadius);
     const struct {
         const char* name;
@@ -578,6 +584,27 @@ TEST(Editions, AnEnergyThatUnderflowsIsPlusZero) {
     ASSERT_GE(values.size(), 5U);
     EXPECT_EQ(values[4], 0.0);
     EXPECT_FALSE(std::signbit(values[4]));
+}
+
+TEST(LayeredBody, TheReferenceEarthToTheLastDigits) {
+    const Model prem = readModelText(builtinModels()[0].json, InputFormat::json);
+    const LayeredBody body = bodyOf(prem, kEditionGravConstant);
+    const Oracle oracle(prem.layers, prem.scale, kEditionGravConstant);
+    double worst[4] = {0, 0, 0, 0};
+    const auto relative = [](double a, double b) { return a == b ? 0.0 : std::fabs(a - b) / std::fabs(b); };
+    // Every thousandth of R, and every hundred-thousandth through the crust and the ocean.
+    for (int i = 1; i <= 2000; ++i) {
+        const double r = i <= 1000 ? prem.radius * i / 1000.0 : prem.radius * (0.99 + (i - 1000) / 100000.0);
+        const RadialPoint p = body.at(r);
+        const RadialPoint q = oracle.at(r);
+        worst[0] = std::max(worst[0], relative(p.density, q.density));
+        worst[1] = std::max(worst[1], relative(p.enclosedMass, q.enclosedMass));
+        worst[2] = std::max(worst[2], relative(p.acceleration, q.acceleration));
+        worst[3] = std::max(worst[3], relative(p.pressure, q.pressure));
+    }
+    for (double w : worst) {
+        EXPECT_LE(w, 1e-15) << "density, m, g, P: " << worst[0] << " " << worst[1] << " " << worst[2] << " " << worst[3];
+    }
 }
 
 }  // namespace
