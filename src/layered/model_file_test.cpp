@@ -272,6 +272,8 @@ TEST(ModelFile, PremSampledForTheEditions) {
     linear.layers = {{1.0, {5.0}}, {2.0, {3.0, -1.0}}};
     EXPECT_EQ(std::get<std::vector<TableEntry>>(sampledTable(linear, 20)).size(),
               std::get<std::vector<TableEntry>>(editionTable(linear, 20)).size());
+    linear.layers.insert(linear.layers.begin(), {0.5, {5.0}});  // split where only the velocities change
+    EXPECT_EQ(std::get<std::vector<TableEntry>>(sampledTable(linear, 20)).size(), 4U);
 }
 
 TEST(ModelFile, BuiltInModelsAreValid) {
