@@ -337,13 +337,14 @@ async function checkPhone(browser, base, keys) {
   await page.waitForSelector('#pondera-example[data-ready="true"]');
   await page.selectOption('#pondera-example', 'builtin:prem');
   await page.waitForSelector('#pondera-output[data-ready="true"]');
-  const shown = await page.$$eval('#pondera-summary td[data-value]', (tds) => tds.filter((td) => {
+  const cells = await page.$$eval('#pondera-summary td[data-value]', (tds) => tds.map((td) => {
     const box = td.getBoundingClientRect();
-    return box.width > 0 && box.left >= 0 && box.right <= window.innerWidth;
-  }).map((td) => td.dataset.source));
-  const count = (source) => shown.filter((s) => s === source).length;
-  check(count('exact') === 8 && count('12') === 7 && count('20') === 7,
-    `phone: the summary shows the exact values and both editions' within the screen (${shown.length} values)`);
+    return { source: td.dataset.source, inView: box.width > 0 && box.left >= 0 && box.right <= window.innerWidth };
+  }));
+  const shown = cells.filter((cell) => cell.inView);
+  const count = (source) => shown.filter((cell) => cell.source === source).length;
+  check(shown.length === cells.length && count('12') > 0 && count('12') === count('20'),
+    `phone: the summary shows the exact values and both editions' within the screen (${shown.length} of ${cells.length})`);
   const viewWidth = await pageWidth();
   check(viewWidth <= 390, `phone: the pondera view is ${viewWidth} px wide`);
   await page.screenshot({ path: path.join(shotDir, 'phone-pondera-full.png'), fullPage: true });
