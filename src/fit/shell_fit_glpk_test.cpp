@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "fit/exact_number.hpp"
 
 namespace pondera::fit {
@@ -228,7 +230,7 @@ struct GlpkAnswer {
 // The least (sign 1) or greatest (-1) of the target by glpsol --exact.
 GlpkAnswer glpkBound(const Case& c, int sign) {
     const Programme p = programmeOf(c);
-    const std::string base = std::string(::testing::TempDir()) + "fit_" + c.name + (sign > 0 ? "_min" : "_max");
+    const std::string base = std::string(::testing::TempDir()) + "fit_" + std::to_string(getpid()) + "_" + c.name + (sign > 0 ? "_min" : "_max");
     std::ofstream(base + ".lp") << lpText(p, sign);
     const std::string command =
         std::string(PONDERA_GLPSOL) + " --lp " + base + ".lp --exact -w " + base + ".sol >" + base + ".log 2>&1";
