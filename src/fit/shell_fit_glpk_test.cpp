@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -260,6 +261,11 @@ GlpkAnswer glpkBound(const Case& c, int sign) {
         }
     }
     answer.printed /= nearestDouble(p.objectiveScale);
+    if (!::testing::Test::HasFailure()) {
+        for (const char* extension : {".lp", ".sol", ".log"}) {
+            std::remove((base + extension).c_str());
+        }
+    }
     // Nonbasic columns at their bounds, active rows at theirs, the basic columns solved for.
     std::vector<mpq_class> x(n);
     std::vector<std::size_t> basic;
