@@ -21,7 +21,7 @@ constexpr int kReadFlags = O_RDONLY | O_BINARY;
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
 #endif
 
-long readSome(int fd, char* data, std::size_t size) {
+long readSome(int fd, char* data, std::size_t size, bool (*stop)()) {
     for (;;) {
 #ifdef _WIN32
         const long got = ::_read(fd, data, static_cast<unsigned>(size));
@@ -30,6 +30,10 @@ long readSome(int fd, char* data, std::size_t size) {
 #endif
         if (got >= 0 || errno != EINTR) {
             return got;
+        }
+        if (stop != nullptr && stop()) {
+            errno = EINTR;
+            return -1;
         }
     }
 }
@@ -80,7 +84,7 @@ bool LineReader::refill() {
     std::memmove(start, begin_, kept);
     begin_ = start;
     end_ = start + kept;
-    const long got = readSome(fd_, start + kept, kReadBuffer - kept);
+    const long got = readSome(fd_, start + kept, kReadBuffer - kept, stop_);
     if (got <= 0) {
         finished_ = true;
         error_ = got < 0 ? errno : 0;

@@ -34,6 +34,9 @@ public:
     // unless the input ends or fails first.
     std::string_view peek(std::size_t size);
     int error() const { return error_; }
+    // A read a signal interrupts is tried again, unless `stop` says to give up: the read then
+    // fails with EINTR. `stop` lets a caller run its signal handlers (Python's KeyboardInterrupt).
+    void stopWhen(bool (*stop)()) { stop_ = stop; }
 
 private:
     bool refill();  // false at the end of input or on a failed read
@@ -44,6 +47,7 @@ private:
     const char* end_ = nullptr;
     bool finished_ = false;
     int error_ = 0;
+    bool (*stop_)() = nullptr;
 };
 
 // Thrown at the first failed write; nothing more is formatted after it.
