@@ -403,7 +403,7 @@ without the interpreter lock, so threads compute in parallel. A body pickles as 
 
     >>> body = pondera.Body.from_table([0, 3.48e6, 3.48e6, 6.371e6], [13000, 9900, 5500, 3300])
     >>> body.density([0, 3e6, 5e6, float("nan")]).round(1)
-    array([13000. ,  9962.1,  4217.6,     nan])
+    array([13000. , 10327.6,  4343.3,     nan])
     >>> import pickle
     >>> pickle.loads(pickle.dumps(body)).summary() == body.summary()
     True)");

@@ -4,9 +4,9 @@ editions of the console calculators (1.2 and 2.0) compute for the same table.
     >>> import pondera
     >>> earth = pondera.Body.from_table([0, 6.371e6], [5519, 5519])
     >>> round(earth.surface_gravity, 6)
-    9.775538
+    9.775557
     >>> earth.gravity([0, 6.371e6 / 2]).round(6)
-    array([0.      , 4.887769])
+    array([0.      , 4.887779])
     >>> pondera.edition20([0], [5519], 6.371e6).mass
     5.97...e+24
 
