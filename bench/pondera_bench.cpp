@@ -12,7 +12,7 @@
 #include "console/writer.hpp"
 #include "model/body_model_12.hpp"
 #include "model/body_model_20.hpp"
-#include "dialogue/table.hpp"
+#include "dialogue/table_stage.hpp"
 #include "numeric/density.hpp"
 #include "physics/edition12.hpp"
 #include "physics/edition20.hpp"

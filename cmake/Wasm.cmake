@@ -1,10 +1,11 @@
 # WebAssembly: every executable (the programs, the unit tests) runs under node as a native program
 # does, on the process's own standard input, output and files (NODERAWFS). Its module is compiled
 # synchronously: the asynchronous loader would fetch() the .wasm by its file path on node 18 and
-# later, which have fetch, and fail. The page's programs (web/) set PONDERA_WEB and are linked for
-# the browser instead.
+# later, which have fetch, and fail. A standard descriptor closed at the start stays closed for the
+# program (node_standard_descriptors.js). The page's programs (web/) set PONDERA_WEB and are linked
+# for the browser instead.
 target_link_options(pondera_options INTERFACE
-  "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:PONDERA_WEB>>>:-sENVIRONMENT=node;-sNODERAWFS=1;-sWASM_ASYNC_COMPILATION=0>"
+  "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:PONDERA_WEB>>>:-sENVIRONMENT=node;-sNODERAWFS=1;-sWASM_ASYNC_COMPILATION=0;--pre-js=${CMAKE_CURRENT_LIST_DIR}/node_standard_descriptors.js>"
   -sALLOW_MEMORY_GROWTH=1)
 
 # The in-process test helpers end a session by throwing, which WebAssembly code catches only when

@@ -1,7 +1,5 @@
 #include "python_body.hpp"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,9 +11,9 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
-#include "layered/stream.hpp"
+#include "layered/preparation.hpp"
+#include "layered/quantities.hpp"
 #include "layered/table_text.hpp"
-#include "model/body_model.hpp"
 #include "numpy_arrays.hpp"
 #include "python_types.hpp"
 #include "table_input.hpp"
@@ -23,53 +21,56 @@
 namespace pondera::python {
 namespace {
 
-// A descriptor, closed at the end.
-struct OpenFile {
-    explicit OpenFile(int descriptor) : fd(descriptor) {}
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    ~OpenFile() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-    const int fd;
-};
+// How the module calls the options a message points to.
+constexpr layered::OptionNames kPythonNames{"radius=", "radius=, length_unit= and density_unit= are"};
 
-// What a file holds: a model, or a two-column table, or why it is neither.
-struct FileInput {
-    std::optional<layered::Model> model;
-    std::optional<layered::Table> table;
-    std::optional<layered::TableError> error;
-    int readError = 0;  // the error number of a failed read
-};
-
-// Run without the interpreter lock: a read a signal interrupts stops when its handler raises.
-FileInput readInput(int fd, std::optional<double> bodyRadius) {
-    layered::LineReader reader(fd);
-    reader.stopWhen(&interrupted);
-    FileInput input;
-    const layered::InputFormat format = layered::detectFormat(reader.peek(layered::kLineLimit));
-    if (format != layered::InputFormat::table) {
-        auto model = layered::readModel(reader, format);
-        input.readError = reader.error();
-        if (auto* error = std::get_if<layered::TableError>(&model)) {
-            input.error = std::move(*error);
-        } else {
-            input.model = std::get<layered::Model>(std::move(model));
-        }
-        return input;
+// The table the editions are given, as the preparation gives it.
+EditionTable editionTableOf(layered::EditionInput input) {
+    if (input.unavailable) {
+        return std::move(*input.unavailable);
     }
-    auto table = layered::readTable(reader, bodyRadius);
-    input.readError = reader.error();
-    if (auto* error = std::get_if<layered::TableError>(&table)) {
-        input.error = std::move(*error);
-    } else {
-        input.table = std::get<layered::Table>(std::move(table));
-    }
-    return input;
+    return std::move(input.typed);
 }
 
+// A body the library prepared, its warnings as UserWarnings; OSError for a file that cannot be
+// opened or read (`path` names it), ValueError for any other message. The preparation runs without
+// the interpreter lock, since opening a FIFO waits for its writer (which another thread may be
+// about to open); a signal stops a wait as it stops Python's own open() and read().
+Body preparedBody(const layered::Source& source, layered::PreparationOptions options, py::handle path) {
+    options.interrupted = &interrupted;
+    layered::Preparation preparation;
+    for (;;) {
+        preparation = unlocked(kUnlockedRows, [&] { return layered::prepareBody(source, options); });
+        const bool stopped = preparation.error && preparation.error->systemError == EINTR;
+        if (!stopped) {
+            break;
+        }
+        if (PyErr_Occurred() != nullptr || PyErr_CheckSignals() != 0) {
+            throw py::error_already_set();
+        }
+    }
+    for (const layered::Message& warning : preparation.warnings) {
+        warn(warning.full());
+    }
+    if (const auto& error = preparation.error) {
+        if (error->systemError != 0) {
+            errno = error->systemError;
+            PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
+            throw py::error_already_set();
+        }
+        raiseValue(error->full());
+    }
+    layered::PreparedBody& prepared = *preparation.prepared;
+    return {std::move(prepared.body), prepared.gravConstant, editionTableOf(std::move(prepared.editions)),
+            std::move(prepared.model)};
+}
+
+EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
+    if (typed.size() > static_cast<std::size_t>(kTableSize)) {
+        return fmt::format("the table has {} rows; it takes at most {}", typed.size(), kTableSize);
+    }
+    return typed;
+}
 
 // One field of each row, as a numpy array.
 Doubles column(const std::vector<layered::TableEntry>& rows, double layered::TableEntry::*field) {
@@ -80,51 +81,20 @@ Doubles column(const std::vector<layered::TableEntry>& rows, double layered::Tab
     return values;
 }
 
-// The file opened without the interpreter lock, since opening a FIFO waits for its writer (which
-// another thread may be about to open); a signal stops the wait as it stops Python's own open().
-int openWaiting(const std::string& path) {
-    for (;;) {
-        int fd = 0;
-        {
-            py::gil_scoped_release released;
-            fd = layered::openToRead(path);
-        }
-        if (fd >= 0 || errno != EINTR) {
-            return fd;
-        }
-        if (PyErr_CheckSignals() != 0) {
-            throw py::error_already_set();
-        }
-    }
-}
-
-EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
-    if (typed.size() > static_cast<std::size_t>(kTableSize)) {
-        return fmt::format("the table has {} rows; it takes at most {}", typed.size(), kTableSize);
-    }
-    return typed;
-}
-
-std::string fileMessage(const std::string& name, std::size_t line, const std::string& message) {
-    return line == 0 ? fmt::format("{}: {}", name, message) : fmt::format("{}:{}: {}", name, line, message);
-}
-
-// pondera's JSON keys in its order, made at import and kept for the life of the process.
-std::array<py::handle, 9> summaryKeys;
+// pondera's JSON keys in its order, from the schema, made at import and kept for the life of the
+// process; then "gravitational_constant".
+std::vector<py::handle> summaryKeys;
 
 void makeSummaryKeys() {
-    const char* keys[] = {"radius",           "volume",           "mass",
-                          "surface_gravity",  "potential_energy", "central_pressure",
-                          "moment_of_inertia_factor", "mean_density", "gravitational_constant"};
-    for (std::size_t i = 0; i < summaryKeys.size(); ++i) {
-        summaryKeys[i] = py::str(keys[i]).release();
+    for (const layered::SummaryQuantity& quantity : layered::summaryQuantities()) {
+        if (quantity.forms & layered::kJson) {
+            summaryKeys.push_back(py::str(std::string(quantity.key)).release());
+        }
     }
+    summaryKeys.push_back(py::str("gravitational_constant").release());
 }
 
-template <double layered::RadialPoint::*field>
-py::object pointAt(const Body& body, py::object r) {
-    return pointwise(r, "r", [&body](double radius) { return body.exact().at(radius).*field; });
-}
+std::string signature(const std::string& text, const char* doc) { return text + "\n--\n\n" + doc; }
 
 }  // namespace
 
@@ -191,61 +161,24 @@ Body Body::fromFile(py::object path, py::object radius, py::object lengthUnit, p
     if (encoded.find('\0') != std::string::npos) {
         raiseValue("path: embedded null byte");
     }
-    std::optional<double> bodyRadius = optionalNumber(radius, "radius");
+    layered::PreparationOptions options;
+    options.names = kPythonNames;
+    options.radius = optionalNumber(radius, "radius");
     const Units units = unitsOf(lengthUnit, densityUnit);
-    const double g = toNumber(gravConstant, "G");
-    if (bodyRadius) {
-        if (auto message = checkPositive("radius", *bodyRadius)) {
+    options.lengthFactor = units.length;
+    options.densityFactor = units.density;
+    options.gravConstant = toNumber(gravConstant, "G");
+    if (auto message = checkPositive("G", options.gravConstant)) {
+        raiseValue(*message);
+    }
+    if (options.radius) {
+        if (auto message = checkPositive("radius", *options.radius)) {
             raiseValue(*message);
         }
     }
-    const OpenFile file{openWaiting(encoded)};
-    if (file.fd < 0) {
-        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
-        throw py::error_already_set();
-    }
-    // Read as pondera reads it, a line at a time; a pipe may keep the reader waiting, and a signal
-    // stops it as it stops Python's own reads.
-    FileInput input = unlocked(kUnlockedRows, [&] { return readInput(file.fd, bodyRadius); });
-    if (input.readError == EINTR && PyErr_Occurred()) {
-        throw py::error_already_set();
-    }
-    if (input.readError != 0) {
-        errno = input.readError;
-        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, path.ptr());
-        throw py::error_already_set();
-    }
-    if (input.error) {
-        raiseValue(fileMessage(name, input.error->line, input.error->message));
-    }
-    if (input.model) {
-        if (bodyRadius || units.given) {
-            raiseValue(fileMessage(name, 0,
-                                   "radius=, length_unit= and density_unit= are for a two-column table; a model gives its own"));
-        }
-        return ofModel(std::move(*input.model), g);
-    }
-    layered::Table& table = *input.table;
-    double outer = bodyRadius.value_or(0.0);
-    for (const layered::TableEntry& row : table.rows) {
-        outer = bodyRadius ? outer : std::max(outer, row.radius);
-    }
-    if (!(outer > 0.0)) {
-        raiseValue(fileMessage(name, 0, "every radius is 0: give the body's radius with radius="));
-    }
-    EditionTable typed = editionRowsOf(table.rows);
-    if (auto* rows = std::get_if<std::vector<layered::TableEntry>>(&typed)) {
-        double unused = 0.0;
-        (void)toSi(*rows, unused, units);  // checked with the ordered rows below
-    }
-    layered::OrderedTable ordered = layered::orderTable(std::move(table));
-    if (ordered.warning) {
-        warn(fileMessage(name, ordered.warning->line, ordered.warning->message));
-    }
-    if (!toSi(ordered.rows, outer, units)) {
-        raiseValue(fileMessage(name, 0, kBeyondDoubles));
-    }
-    return ofRows(OrderedTable{std::move(ordered.rows), outer, std::nullopt}, g, std::move(typed));
+    // "-" is a file of that name here, not standard input.
+    const std::string filePath = encoded == "-" ? "./-" : encoded;
+    return preparedBody({layered::Source::Kind::file, filePath, name}, options, path);
 }
 
 // A model built in, by name.
@@ -253,19 +186,16 @@ Body Body::model(py::object name, py::object lengthUnit, py::object densityUnit,
     if (!PyUnicode_Check(name.ptr())) {
         raiseType(fmt::format("name: must be a str, not {}", typeName(name)));
     }
-    const std::string wanted = py::str(name);
     if (unitsOf(lengthUnit, densityUnit).given) {
         raiseValue("length_unit= and density_unit= are for a table; a model gives its own");
     }
-    const double g = toNumber(gravConstant, "G");
-    std::vector<std::string> names;
-    for (const layered::BuiltinModel& builtin : layered::builtinModels()) {
-        if (builtin.name == wanted) {
-            return ofModel(std::get<layered::Model>(layered::parseJsonModel(builtin.json)), g);
-        }
-        names.emplace_back(builtin.name);
+    layered::PreparationOptions options;
+    options.names = kPythonNames;
+    options.gravConstant = toNumber(gravConstant, "G");
+    if (auto message = checkPositive("G", options.gravConstant)) {
+        raiseValue(*message);
     }
-    raiseValue(fmt::format("no model named '{}': the models are {}", layered::quoted(wanted), fmt::join(names, ", ")));
+    return preparedBody({layered::Source::Kind::builtin, py::str(name), ""}, options, name);
 }
 
 Body Body::fromLayers(py::object tops, py::object coefficients, py::object scale, py::object lengthUnit,
@@ -293,17 +223,16 @@ Body Body::fromLayers(py::object tops, py::object coefficients, py::object scale
     return ofModel(layered::Model{"", outer, {}, std::move(layers), *scaleValue}, g);
 }
 
-// pondera's JSON keys in its order; the key strings made once.
+// pondera's JSON keys and values in its order; the key strings made once.
 py::dict Body::summaryDict() const {
-    const auto& keys = summaryKeys;
-    const double values[] = {summary_.radius,       summary_.volume,          summary_.mass,
-                             summary_.surfaceAccel, summary_.potentialEnergy, summary_.centralPressure,
-                             summary_.momentOfInertiaFactor, summary_.meanDensity};
     py::dict d;
-    for (std::size_t i = 0; i < std::size(values); ++i) {
-        d[keys[i]] = jsonValue(values[i]);
+    std::size_t k = 0;
+    for (const layered::SummaryQuantity& quantity : layered::summaryQuantities()) {
+        if (quantity.forms & layered::kJson) {
+            d[summaryKeys[k++]] = jsonValue(quantity.of(summary_));
+        }
     }
-    d[keys.back()] = py::float_(gravConstant_);
+    d[summaryKeys.back()] = py::float_(gravConstant_);
     return d;
 }
 
@@ -380,14 +309,7 @@ py::tuple Body::reduce() const {
     return py::make_tuple(py::module_::import("pondera").attr("_restore_body"), py::make_tuple(description()));
 }
 
-namespace {
-
-std::string signature(const std::string& text, const char* doc) { return text + "\n--\n\n" + doc; }
-
-}  // namespace
-
 void registerBody(py::module_& m) {
-    using layered::RadialPoint;
     makeSummaryKeys();
     const py::object defaultG = py::float_(pondera::kEditionGravConstant);
     const py::object metres = py::str("m");
@@ -472,30 +394,7 @@ ValueError for tops that do not rise, a coefficient not finite, or a density bel
                         .c_str())
         .def_static("_from_description", &Body::fromDescription, py::arg("description"),
                     "_from_description(description)\n--\n\nA body from what Body.__reduce__ gives.")
-        .def_property_readonly("radius", [](const Body& b) { return b.summary().radius; }, "Outside radius R, m")
-        .def_property_readonly("volume", [](const Body& b) { return b.summary().volume; }, "Volume, m^3")
-        .def_property_readonly("mass", [](const Body& b) { return b.summary().mass; }, "Mass, kg")
-        .def_property_readonly("mean_density", &Body::meanDensity, "Mass over volume, kg/m^3")
-        .def_property_readonly("surface_gravity", [](const Body& b) { return b.summary().surfaceAccel; },
-                               "g(R), m/s^2")
-        .def_property_readonly("potential_energy", [](const Body& b) { return b.summary().potentialEnergy; },
-                               "Gravitational potential energy, J (negative)")
-        .def_property_readonly("central_pressure", [](const Body& b) { return b.summary().centralPressure; },
-                               "P(0), Pa")
-        .def_property_readonly("moment_of_inertia_factor",
-                               [](const Body& b) { return b.summary().momentOfInertiaFactor; },
-                               "I / (M R^2); NaN for a body without mass")
         .def_property_readonly("G", &Body::gravConstant, "The gravitational constant the body was made with")
-        .def("density", &pointAt<&RadialPoint::density>, py::arg("r"),
-             "density(self, r)\n--\n\nDensity at radius r (m), kg/m^3; 0 outside the body. A float or an array of any shape.")
-        .def("enclosed_mass", &pointAt<&RadialPoint::enclosedMass>, py::arg("r"),
-             "enclosed_mass(self, r)\n--\n\nMass within radius r (m), kg. A float or an array of any shape.")
-        .def("gravity", &pointAt<&RadialPoint::acceleration>, py::arg("r"),
-             "gravity(self, r)\n--\n\nGravitational acceleration g(r) at radius r (m), m/s^2. A float or an array of any "
-             "shape.")
-        .def("pressure", &pointAt<&RadialPoint::pressure>, py::arg("r"),
-             "pressure(self, r)\n--\n\nPressure P(r) at radius r (m), Pa; 0 outside the body. A float or an array of any "
-             "shape.")
         .def("edition_table", &Body::editionTable,
              R"(edition_table(self)
 --
@@ -511,6 +410,28 @@ The body's quantities as `pondera --format json` gives them: a dict with the sam
 and values, None for a value that does not exist.)")
         .def("__reduce__", &Body::reduce)
         .def("__repr__", &Body::repr);
+    // Each quantity of the schema: a summary one as a property, a point one (but r) as a function
+    // of r, NaN giving NaN.
+    for (const layered::SummaryQuantity& quantity : layered::summaryQuantities()) {
+        body.def_property_readonly(
+            std::string(quantity.key).c_str(),
+            py::cpp_function([&quantity](const Body& b) { return quantity.of(b.summary()); }),
+            quantity.doc.data());
+    }
+    for (const layered::PointQuantity& quantity : layered::pointQuantities()) {
+        if (quantity.key == "r") {
+            continue;
+        }
+        const std::string key(quantity.key);
+        body.def(
+            key.c_str(),
+            [&quantity](const Body& b, py::object r) {
+                return pointwise(r, "r", [&b, &quantity](double radius) { return quantity.of(b.exact().at(radius)); });
+            },
+            py::arg("r"),
+            fmt::format("{}(self, r)\n--\n\n{}. A float or an array of any shape, NaN giving NaN.", key, quantity.doc)
+                .c_str());
+    }
 }
 
 }  // namespace pondera::python

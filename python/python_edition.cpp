@@ -2,13 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 #include <string>
 #include <utility>
 
 #include <fmt/format.h>
 
-#include "edition_run.hpp"
-#include "model/body_model.hpp"
+#include "core/edition.hpp"
+#include "layered/output.hpp"
 #include "numpy_arrays.hpp"
 #include "python_types.hpp"
 
@@ -20,8 +21,22 @@ py::object optionalValue(const std::vector<double>& values, std::size_t index) {
 }
 
 Failure toFailure(const EditionFailure& f) {
-    return {f.kind, f.code, f.stage, f.stage == "query" ? std::optional<double>(f.queryRadius) : std::nullopt,
-            f.message, f.report};
+    return {std::string(f.name()),
+            f.code(),
+            std::string(layered::stageName(f.stage)),
+            f.stage == Stage::query ? std::optional<double>(f.queryRadius) : std::nullopt,
+            std::string(f.message()),
+            f.report()};
+}
+
+// The edition's run on the rows in the order given. Thread-safe: the core serialises the runs.
+EditionRun runOn(int edition, const CheckedTable& table, std::span<const double> queries) {
+    std::vector<EditionEntry> entries;
+    entries.reserve(table.rows.size());
+    for (const layered::TableEntry& row : table.rows) {
+        entries.push_back({row.radius, row.density});
+    }
+    return runEdition(edition == 12 ? Edition::v12 : Edition::v20, table.radius, entries, queries);
 }
 
 py::handle editionErrorType;  // pondera.EditionError, made at import and held by the module
@@ -50,13 +65,13 @@ EditionResult edition(int number, py::handle r, py::handle density, py::handle r
 
 EditionResult::EditionResult(int edition, CheckedTable table, std::optional<double> gravConstant)
     : edition_(edition), table_(std::move(table)), gravConstant_(gravConstant) {
-    EditionOutcome outcome = runEdition(edition_, table_, {});
-    if (outcome.refusal) {
-        raiseValue(fmt::format("edition {}: {}", editionName(), *outcome.refusal));
+    const EditionRun run = runOn(edition_, table_, {});
+    if (run.refusal != Refusal::none) {
+        raiseValue(fmt::format("edition {}: {}", editionName(), refusalReason(run)));
     }
-    report_ = scaled(std::move(outcome.report), 3);
-    if (outcome.failure) {
-        failure_ = toFailure(*outcome.failure);
+    report_ = reportedValues(run, EditionResult::gravConstant());
+    if (run.failure) {
+        failure_ = toFailure(*run.failure);
     }
 }
 
@@ -87,9 +102,9 @@ py::object EditionResult::gravity(py::object queries) const {
         }
         asked.push_back(radii[i]);
     }
-    EditionOutcome outcome = runEdition(edition_, table_, asked);
-    if (outcome.failure) {
-        const Failure failure = toFailure(*outcome.failure);
+    const EditionRun run = runOn(edition_, table_, asked);
+    if (run.failure) {
+        const Failure failure = toFailure(*run.failure);
         py::object error = editionErrorType(
             fmt::format("edition {} stops with the report \"? Error: {}\" (Error Code {})", editionName(),
                         failure.message, failure.code));
@@ -97,7 +112,7 @@ py::object EditionResult::gravity(py::object queries) const {
         PyErr_SetObject(editionErrorType.ptr(), error.ptr());
         throw py::error_already_set();
     }
-    const std::vector<double> found = scaled(std::move(outcome.accelerations), 0);
+    const std::vector<double> found = accelerations(run, gravConstant());
     std::vector<double> answers = std::move(radii);
     for (std::size_t i = 0, next = 0; i < answers.size(); ++i) {
         answers[i] = std::isnan(answers[i]) ? answers[i] : found[next++];
@@ -117,16 +132,6 @@ std::string EditionResult::repr() const {
 }
 
 std::string EditionResult::editionName() const { return edition_ == 12 ? "1.2" : "2.0"; }
-
-std::vector<double> EditionResult::scaled(std::vector<double> values, std::size_t first) const {
-    if (gravConstant_) {
-        const double factor = *gravConstant_ / pondera::kEditionGravConstant;
-        for (std::size_t i = first; i < values.size(); ++i) {
-            values[i] *= factor;
-        }
-    }
-    return values;
-}
 
 void registerEditions(py::module_& m) {
     py::class_<Failure> failure(m, "Failure", R"(Why an edition stopped: the failure report the program prints.

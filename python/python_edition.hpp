@@ -41,9 +41,6 @@ public:
 private:
     std::string editionName() const;
 
-    // The quantities proportional to G, from `first` on, for a G other than the editions' own.
-    std::vector<double> scaled(std::vector<double> values, std::size_t first) const;
-
     int edition_;
     CheckedTable table_;
     std::optional<double> gravConstant_;

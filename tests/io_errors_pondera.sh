@@ -99,6 +99,17 @@ PYTHON
     (ulimit -v 100000; "$program" --compare --format json --profile 500000 "$work/table" | tail -c 20 >"$work/out"; exit "${PIPESTATUS[0]}")
     status=$?
     [ "$status" = 0 ] || fail "exit status $status, expected 0" ;;
+  startup_memory)  # every limit from too little to load the program to enough to run it: no abort
+    for kib in $(seq 3000 50 16000); do
+      (ulimit -v "$kib"; "$program" "$work/table" >/dev/null 2>"$work/err"; exit $?)
+      status=$?
+      case $status in
+        0) ;;
+        1) [ "$(cat "$work/err")" = "pondera: out of memory" ] || fail "at $kib KiB: $(head -c 300 "$work/err")" ;;
+        127) grep -q "error while loading shared libraries" "$work/err" || fail "at $kib KiB: status 127" ;;
+        *) fail "at $kib KiB: exit status $status; standard error: $(head -c 300 "$work/err")" ;;
+      esac
+    done ;;
   *) fail "no such case" ;;
 esac
 exit 0

@@ -1,39 +1,40 @@
-// pondera's values for the page: the exact layered body (layered/layered_body.hpp) of a table, a
-// model file or a built-in model, and both editions through the core (core/edition.hpp), as plain
-// JavaScript objects. The page shows and plots them; nothing here is text to be parsed again.
+// pondera's values for the page: a body prepared by the library (layered/preparation.hpp) from a
+// table, a model file or a built-in model, its quantities by the one schema (layered/quantities.hpp)
+// and both editions beside them with their errors and notes, as plain JavaScript objects. The page
+// shows and plots them; nothing here is text to be parsed again.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
 #include <algorithm>
-#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
-#include "core/edition.hpp"
-#include "layered/layered_body.hpp"
-#include "layered/model_file.hpp"
-#include "layered/stream.hpp"
+#include "layered/editions.hpp"
+#include "layered/output.hpp"
+#include "layered/preparation.hpp"
+#include "layered/quantities.hpp"
 #include "layered/table_text.hpp"
-#include "model/body_model.hpp"
 
 namespace {
 
 using emscripten::val;
 using namespace pondera::layered;
 
-constexpr double kGravConstant = pondera::kEditionGravConstant;
 constexpr int kMostPoints = 5000;
 
-val failed(std::size_t line, std::string_view message) {
+// The page's names for the options a message points to.
+constexpr OptionNames kPageNames{"R", "R is"};
+
+val failed(const std::string& message) {
     val result = val::object();
-    result.set("error", line == 0 ? std::string(message)
-                                  : "line " + std::to_string(line) + ": " + std::string(message));
+    result.set("error", message);
     return result;
 }
+
+val optionalNumber(std::optional<double> value) { return value ? val(*value) : val::null(); }
 
 val numbers(std::span<const double> values) {
     val array = val::array();
@@ -41,101 +42,6 @@ val numbers(std::span<const double> values) {
         array.call<void>("push", value);
     }
     return array;
-}
-
-val summaryOf(const Summary& summary) {
-    val object = val::object();
-    object.set("radius", summary.radius);
-    object.set("volume", summary.volume);
-    object.set("mass", summary.mass);
-    object.set("meanDensity", summary.meanDensity);
-    object.set("surfaceAccel", summary.surfaceAccel);
-    object.set("potentialEnergy", summary.potentialEnergy);
-    object.set("centralPressure", summary.centralPressure);
-    object.set("momentOfInertiaFactor", summary.momentOfInertiaFactor);
-    return object;
-}
-
-val pointOf(const RadialPoint& point) {
-    val object = val::object();
-    object.set("radius", point.radius);
-    object.set("density", point.density);
-    object.set("enclosedMass", point.enclosedMass);
-    object.set("gravity", point.acceleration);
-    object.set("pressure", point.pressure);
-    return object;
-}
-
-val reportOf(const pondera::EditionReport& report) {
-    val object = val::object();
-    object.set("radius", report.radius);
-    object.set("volume", report.volume);
-    object.set("mass", report.mass);
-    object.set("surfaceAccel", report.surfaceAccel);
-    object.set("potentialEnergy", report.potentialEnergy);
-    object.set("centralPressure", report.centralPressure);
-    return object;
-}
-
-val failureOf(const pondera::EditionFailure& failure) {
-    val object = val::object();
-    object.set("message", std::string(failure.message()));
-    object.set("code", failure.code());
-    object.set("stage", std::string(pondera::stageName(failure.stage)));
-    object.set("queryRadius", failure.queryRadius);
-    object.set("report", failure.report());  // the bytes the program prints
-    return object;
-}
-
-// Why the edition's dialogue computes nothing from the entries, or nothing when it takes them.
-std::optional<std::string> refusalOf(const pondera::EditionRun& run, std::size_t entries) {
-    switch (run.refusal) {
-    case pondera::Refusal::none:
-        return std::nullopt;
-    case pondera::Refusal::radius:
-        return "it answers bad parameter to R";
-    case pondera::Refusal::entry:
-        return "row " + std::to_string(run.refusedEntry + 1) + ": it answers bad parameter";
-    case pondera::Refusal::emptyTable:
-        return "the table is empty: it asks for R again";
-    case pondera::Refusal::tooManyEntries:
-        return "the table has " + std::to_string(entries) + " rows; it takes at most " +
-               std::to_string(pondera::kTableSize);
-    }
-    return std::nullopt;
-}
-
-// What the editions are given: the rows as typed, or why they get none.
-struct EditionInput {
-    std::vector<TableEntry> typed;
-    std::optional<std::string> unavailable;
-};
-
-val editionOf(pondera::Edition edition, double radius, const EditionInput& input,
-              std::span<const double> radii) {
-    val object = val::object();
-    object.set("edition", edition == pondera::Edition::v12 ? 12 : 20);
-    object.set("unavailable", input.unavailable ? val(*input.unavailable) : val::null());
-    object.set("failure", val::null());
-    if (input.unavailable) {
-        return object;
-    }
-    std::vector<pondera::EditionEntry> entries;
-    for (const TableEntry& row : input.typed) {
-        entries.push_back({row.radius, row.density});
-    }
-    const pondera::EditionRun run = pondera::runEdition(edition, radius, entries, radii);
-    if (const std::optional<std::string> refusal = refusalOf(run, entries.size())) {
-        object.set("unavailable", *refusal);
-        return object;
-    }
-    object.set("report", reportOf(run.report));
-    object.set("reportedQuantities", run.reportedQuantities);
-    object.set("accelerations", numbers(run.accelerations));
-    if (run.failure) {
-        object.set("failure", failureOf(*run.failure));
-    }
-    return object;
 }
 
 // The radii 0, R/n, ..., R (as pondera's --profile makes them), then R (1 + i/m) for i = 1..m.
@@ -152,117 +58,120 @@ std::vector<double> radiiFor(double bodyRadius, int profilePoints, int outsidePo
     return radii;
 }
 
-struct Points {
-    int inside;
-    int outside;
-};
+// Each summary quantity: the exact value, and each edition's beside it with its relative error.
+val summaryRows(const Summary& exact, std::span<const EditionTrack> editions) {
+    val rows = val::array();
+    for (const SummaryQuantity& quantity : summaryQuantities()) {
+        val row = val::object();
+        row.set("key", std::string(quantity.key));
+        row.set("label", std::string(quantity.label));
+        row.set("unit", std::string(quantity.unit));
+        row.set("exact", quantity.of(exact));
+        val beside = val::array();
+        for (const EditionTrack& edition : editions) {
+            const bool computes = quantity.edition && !edition.unavailable();
+            const std::optional<double> value = computes ? quantity.edition(edition.run()) : std::nullopt;
+            const std::optional<double> error = relativeError(value, quantity.of(exact));
+            val cell = val::object();
+            cell.set("edition", edition.edition() == pondera::Edition::v12 ? 12 : 20);
+            cell.set("computed", quantity.edition != nullptr);
+            cell.set("value", optionalNumber(value));
+            cell.set("error", optionalNumber(error));
+            cell.set("errorText", percent(error));
+            beside.call<void>("push", cell);
+        }
+        row.set("editions", beside);
+        rows.call<void>("push", row);
+    }
+    return rows;
+}
 
-val reportBody(const std::string& name, const LayeredBody& body, double bodyRadius,
-               const EditionInput& editions, Points points, std::optional<TableWarning> warning) {
-    const Summary summary = body.summary();
-    for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
-        if (!std::isfinite(value)) {
-            return failed(0, "the body's quantities leave the range of a double");
+val pointOf(const RadialPoint& point) {
+    val object = val::object();
+    for (const PointQuantity& quantity : pointQuantities()) {
+        object.set(std::string(quantity.key), quantity.of(point));
+    }
+    return object;
+}
+
+val reportBody(const Preparation& preparation, int insidePoints, int outsidePoints) {
+    const PreparedBody& prepared = *preparation.prepared;
+    const std::vector<double> radii = radiiFor(prepared.radius, insidePoints, outsidePoints);
+    std::vector<EditionTrack> editions;
+    val editionValues = val::array();
+    for (const pondera::Edition edition : kEditions) {
+        EditionTrack& track = editions.emplace_back(edition, prepared.radius, prepared.editions);
+        std::vector<double> accelerations;
+        for (const std::optional<double>& a : track.block(radii)) {
+            if (!a) {
+                break;
+            }
+            accelerations.push_back(*a);
+        }
+        val object = val::object();
+        object.set("edition", edition == pondera::Edition::v12 ? 12 : 20);
+        object.set("accelerations", numbers(accelerations));
+        object.set("central_pressure", optionalNumber(track.unavailable() ? std::nullopt
+                                                      : summaryQuantity("central_pressure")->edition(track.run())));
+        editionValues.call<void>("push", object);
+    }
+    val points = val::array();
+    for (double r : radii) {
+        points.call<void>("push", pointOf(prepared.body.at(r)));
+    }
+    val notes = val::array();
+    for (const EditionTrack& track : editions) {
+        if (const std::string note = editionNote(track); !note.empty()) {
+            notes.call<void>("push", std::string(pondera::editionProgram(track.edition())) + ": " + note);
         }
     }
-    const std::vector<double> radii = radiiFor(bodyRadius, points.inside, points.outside);
-    val shown = val::array();
-    for (double r : radii) {
-        shown.call<void>("push", pointOf(body.at(r)));
-    }
-    val editionValues = val::array();
-    for (pondera::Edition edition : {pondera::Edition::v12, pondera::Edition::v20}) {
-        editionValues.call<void>("push", editionOf(edition, bodyRadius, editions, radii));
+    val warnings = val::array();
+    for (const Message& warning : preparation.warnings) {
+        warnings.call<void>("push", warning.full());
     }
     val result = val::object();
-    result.set("name", name);
-    result.set("gravConstant", kGravConstant);
-    result.set("exact", summaryOf(summary));
-    result.set("points", shown);
+    result.set("name", prepared.name);
+    result.set("gravConstant", prepared.gravConstant);
+    result.set("editionGravConstant", pondera::kEditionGravConstant);
+    result.set("summary", summaryRows(prepared.summary, editions));
+    result.set("points", points);
     result.set("editions", editionValues);
-    result.set("warning", warning ? val("line " + std::to_string(warning->line) + ": " + warning->message)
-                                  : val::null());
+    result.set("notes", notes);
+    result.set("warnings", warnings);
     return result;
 }
 
-// A model other than a two-column table: its own radius; the editions get it as a table of at
-// most their rows, or are said to be unavailable.
-val reportModel(const Model& model, Points points) {
-    EditionInput editions;
-    auto table = editionTable(model, static_cast<std::size_t>(pondera::kTableSize));
-    if (auto* rows = std::get_if<std::vector<TableEntry>>(&table)) {
-        editions.typed = std::move(*rows);
-    } else {
-        editions.unavailable = std::get<std::string>(table);
+val evaluateSource(const Source& source, const PreparationOptions& options, int insidePoints, int outsidePoints) {
+    const Preparation preparation = prepareBody(source, options);
+    if (preparation.error) {
+        return failed(preparation.error->full());
     }
-    return reportBody(model.name, bodyOf(model, kGravConstant), model.radius, editions, points, std::nullopt);
+    return reportBody(preparation, insidePoints, outsidePoints);
 }
 
 // `text`: a two-column table or a model file, told apart by its content as pondera does;
 // `radiusText`: R in the editions' number syntax, or empty for a table's largest radius.
 val evaluate(const std::string& text, const std::string& radiusText, int insidePoints, int outsidePoints) {
-    const Points points{insidePoints, outsidePoints};
-    LineReader reader{std::string_view(text)};
-    const InputFormat format = detectFormat(reader.peek(kLineLimit));
-    if (format != InputFormat::table) {
-        if (!radiusText.empty()) {
-            return failed(0, "a model gives its own radius: leave R empty");
-        }
-        auto model = readModel(reader, format);
-        if (const auto* error = std::get_if<TableError>(&model)) {
-            return failed(error->line, error->message);
-        }
-        return reportModel(std::get<Model>(model), points);
-    }
-    std::optional<double> radius;
+    PreparationOptions options;
+    options.names = kPageNames;
     if (!radiusText.empty()) {
         const auto number = readNumber(radiusText);
         if (const auto* message = std::get_if<std::string>(&number)) {
-            return failed(0, "R: " + *message);
+            return failed("R: " + *message);
         }
         if (!(std::get<double>(number) > 0.0)) {
-            return failed(0, "R must be above 0");
+            return failed("R must be above 0");
         }
-        radius = std::get<double>(number) + 0.0;
+        options.radius = std::get<double>(number) + 0.0;
     }
-    auto read = readTable(reader, radius);
-    if (const auto* error = std::get_if<TableError>(&read)) {
-        return failed(error->line, error->message);
-    }
-    Table table = std::get<Table>(std::move(read));
-    double bodyRadius = radius.value_or(0.0);
-    if (!radius) {
-        for (const TableEntry& row : table.rows) {
-            bodyRadius = std::max(bodyRadius, row.radius);
-        }
-        if (!(bodyRadius > 0.0)) {
-            return failed(0, "every radius is 0: give the body's radius");
-        }
-    }
-    EditionInput editions;
-    if (table.rows.size() > static_cast<std::size_t>(pondera::kTableSize)) {
-        editions.unavailable = "the table has " + std::to_string(table.rows.size()) +
-                               " rows; it takes at most " + std::to_string(pondera::kTableSize);
-    } else {
-        editions.typed = table.rows;
-    }
-    OrderedTable ordered = orderTable(std::move(table));
-    return reportBody("table", LayeredBody(ordered.rows, bodyRadius, kGravConstant), bodyRadius, editions,
-                      points, ordered.warning);
+    return evaluateSource({Source::Kind::text, text, ""}, options, insidePoints, outsidePoints);
 }
 
 // A model built in, by name ("prem").
 val evaluateBuiltin(const std::string& name, int insidePoints, int outsidePoints) {
-    for (const BuiltinModel& builtin : builtinModels()) {
-        if (builtin.name == name) {
-            auto model = parseJsonModel(builtin.json);
-            if (const auto* error = std::get_if<TableError>(&model)) {
-                return failed(error->line, error->message);
-            }
-            return reportModel(std::get<Model>(model), {insidePoints, outsidePoints});
-        }
-    }
-    return failed(0, "no model built in is named '" + quoted(name) + "'");
+    PreparationOptions options;
+    options.names = kPageNames;
+    return evaluateSource({Source::Kind::builtin, name, ""}, options, insidePoints, outsidePoints);
 }
 
 val builtins() {

@@ -85,16 +85,65 @@ std::mutex bodyModelInUse;
 
 }  // namespace
 
+std::string refusalReason(const EditionRun& run) {
+    switch (run.refusal) {
+    case Refusal::none:
+        break;
+    case Refusal::radius:
+        return "it answers bad parameter to R";
+    case Refusal::entry:
+        return "row " + std::to_string(run.refusedEntry + 1) + ": it answers bad parameter";
+    case Refusal::emptyTable:
+        return "the table is empty: it asks for R again";
+    case Refusal::tooManyEntries:
+        return tooManyEntries(run.entryCount);
+    }
+    return {};
+}
+
+std::string tooManyEntries(std::size_t count) {
+    return "the table has " + std::to_string(count) + " rows; it takes at most " + std::to_string(kTableSize);
+}
+
+std::string_view editionProgram(Edition edition) { return edition == Edition::v12 ? "pndr12" : "pndr20"; }
+
 std::vector<double> reportedValues(const EditionRun& run) {
     const EditionReport& report = run.report;
-    const double values[] = {report.radius,       report.volume,          report.mass,
-                             report.surfaceAccel, report.potentialEnergy, report.centralPressure};
+    // + 0.0: a value that underflowed to -0 is 0, as every front end writes it.
+    const double values[] = {report.radius + 0.0,       report.volume + 0.0,          report.mass + 0.0,
+                             report.surfaceAccel + 0.0, report.potentialEnergy + 0.0, report.centralPressure + 0.0};
     return {values, values + 1 + run.reportedQuantities};
+}
+
+namespace {
+
+constexpr std::size_t kFirstScaled = 3;  // the report's surface gravity, then E and P(0)
+
+std::vector<double> scaled(std::vector<double> values, std::size_t first, double gravConstant) {
+    if (gravConstant != kEditionGravConstant) {
+        const double factor = gravConstant / kEditionGravConstant;
+        for (std::size_t i = first; i < values.size(); ++i) {
+            values[i] *= factor;
+        }
+    }
+    return values;
+}
+
+}  // namespace
+
+std::vector<double> reportedValues(const EditionRun& run, double gravConstant) {
+    return scaled(reportedValues(run), kFirstScaled, gravConstant);
+}
+
+std::vector<double> accelerations(const EditionRun& run, double gravConstant) {
+    return scaled(run.accelerations, 0, gravConstant);
 }
 
 EditionRun runEdition(Edition edition, double radius, std::span<const EditionEntry> entries,
                       std::span<const double> queries) {
     EditionRun run;
+    run.edition = edition;
+    run.entryCount = entries.size();
     run.report.radius = radius;
     if (!(radius > 0.0) || !std::isfinite(radius)) {
         run.refusal = Refusal::radius;

@@ -59,7 +59,8 @@ TEST(RunEdition, FailureCarriesItsQueryAndTheReportThatIsPrinted) {
     ASSERT_TRUE(run.failure);
     EXPECT_EQ(run.failure->queryRadius, 4.0);
     EXPECT_EQ(run.failure->code(), 2136);
-    EXPECT_EQ(stageName(run.failure->stage), "query");
+    EXPECT_EQ(run.failure->stage, Stage::query);
+    EXPECT_EQ(run.failure->name(), "invalid_operation");
     EXPECT_EQ(run.failure->report(), "\r\n? Error: REAL Indefinite (uninitialized or previous error)\r\n  Error Code 2136\r\n");
 }
 
@@ -71,6 +72,27 @@ TEST(RunEdition, TakesTheEntriesInTheOrderTyped) {
     EXPECT_NEAR(run.report.mass, 6.074e2, 0.05e2);
     const std::vector<EditionEntry> swapped = {{2, 10}, {1, 30}, {1, 20}};
     EXPECT_NE(runEdition(Edition::v20, 2, swapped, {}).report.mass, run.report.mass);
+}
+
+// Each refusal in the words every front end shows.
+TEST(RunEdition, NamesWhyItComputesNothing) {
+    const std::vector<EditionEntry> tooMany(21, EditionEntry{1, 1});
+    const std::vector<EditionEntry> negative = {{0, 1}, {1, -1}};
+    struct Case {
+        double radius;
+        std::vector<EditionEntry> entries;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {10, {{0, 1}}, ""},
+        {-1, {{0, 1}}, "it answers bad parameter to R"},
+        {10, negative, "row 2: it answers bad parameter"},
+        {10, {}, "the table is empty: it asks for R again"},
+        {10, tooMany, "the table has 21 rows; it takes at most 20"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(refusalReason(runEdition(Edition::v20, c.radius, c.entries, {})), c.reason) << c.reason;
+    }
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "decimal/conversion.hpp"
 
 #include <array>
+#include <charconv>
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 #include "decimal/bigint.hpp"
@@ -245,6 +247,26 @@ std::optional<double> convertNumber(std::string_view text) {
     }
     const double magnitude = extendedToDouble(extended);
     return negative ? -magnitude : magnitude;
+}
+
+double thousandTimes(double value) {
+    if (!std::isfinite(value) || value == 0.0) {
+        return value * 1000.0;
+    }
+    // d.ddde[+-]x, written back with its exponent raised by 3.
+    std::array<char, 40> text{};
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+    const std::string_view shortest(text.data(), static_cast<std::size_t>(written.ptr - text.data()));
+    const std::size_t e = shortest.find('e');
+    int exponent = 0;
+    std::from_chars(shortest.data() + e + (shortest[e + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(), exponent);
+    std::array<char, 48> raised{};
+    const std::string_view mantissa = shortest.substr(0, e);
+    std::copy(mantissa.begin(), mantissa.end(), raised.begin());
+    const auto end = std::to_chars(raised.data() + mantissa.size() + 1, raised.data() + raised.size(), exponent + 3).ptr;
+    raised[mantissa.size()] = 'e';
+    const std::optional<double> converted = convertNumber(std::string_view(raised.data(), static_cast<std::size_t>(end - raised.data())));
+    return converted ? *converted : std::copysign(std::numeric_limits<double>::infinity(), value);
 }
 
 }  // namespace pondera

@@ -10,4 +10,9 @@ namespace pondera {
 // number and on magnitudes not below the largest double.
 std::optional<double> convertNumber(std::string_view text);
 
+// The double nearest 1000 times the shortest decimal that reads as `value` (km in m, g/cm^3 in
+// kg/m^3): the nearest to the decimal typed, for any typed with 15 significant digits or fewer.
+// Infinite where that leaves the range of a double.
+double thousandTimes(double value);
+
 }  // namespace pondera

@@ -4,6 +4,7 @@
 
 #include <cfloat>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 
@@ -98,6 +99,20 @@ TEST(ConvertNumber, CountsEighteenDigitsAndScalesByTheRest) {
     EXPECT_TRUE(sameDouble(*convertNumber(hundreds), *convertNumber("733333333333333333E32")));
     EXPECT_FALSE(convertNumber("1" + std::string(400, '0')).has_value());
     EXPECT_TRUE(sameDouble(*convertNumber("0." + std::string(400, '0') + "1E400"), 0.1));
+}
+
+TEST(ThousandTimes, GivesTheDoubleNearestTheDecimal) {
+    // 6.4761 * 1000 and 2090.2 * 1000 round to the double one below the decimal.
+    const struct {
+        double value;
+        double thousand;
+    } cases[] = {{6.4761, 6476.1}, {2090.2, 2090200.0}, {-1.0207, -1020.7}, {5e-324, 5e-321},
+                 {1.7e305, 1.7e308}, {0.0, 0.0}};
+    for (const auto& c : cases) {
+        EXPECT_TRUE(sameDouble(thousandTimes(c.value), c.thousand)) << c.value;
+    }
+    EXPECT_EQ(thousandTimes(1e306), std::numeric_limits<double>::infinity());
+    EXPECT_EQ(thousandTimes(-1e306), -std::numeric_limits<double>::infinity());
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "model/body_model_12.hpp"
 #include "dialogue/driver.hpp"
-#include "dialogue/report.hpp"
+#include "dialogue/report_stage.hpp"
 #include "physics/edition12.hpp"
 
 namespace pondera {

@@ -1,6 +1,6 @@
 #pragma once
 // The dialogue of edition 1.2: the shared driver bound to this edition's report, queries and quantities.
-#include "core/report.hpp"
+#include "core/edition_report.hpp"
 
 namespace pondera {
 

@@ -2,7 +2,7 @@
 
 #include "model/body_model_20.hpp"
 #include "dialogue/driver.hpp"
-#include "dialogue/report.hpp"
+#include "dialogue/report_stage.hpp"
 #include "physics/edition20.hpp"
 
 namespace pondera {

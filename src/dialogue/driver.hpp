@@ -7,9 +7,9 @@
 #include "console/io.hpp"
 #include "console/writer.hpp"
 #include "model/body_model.hpp"
-#include "dialogue/report.hpp"
+#include "dialogue/report_stage.hpp"
 #include "dialogue/state.hpp"
-#include "dialogue/table.hpp"
+#include "dialogue/table_stage.hpp"
 
 namespace pondera {
 

@@ -1,35 +1,47 @@
 #include "layered/editions.hpp"
 
-#include <fmt/format.h>
-
-#include "core/edition.hpp"
-
 namespace pondera::layered {
+namespace {
 
-EditionResult runEdition(Edition edition, double radius, std::span<const TableEntry> rows, std::span<const double> points) {
-    EditionResult result{edition, std::nullopt, {}, {}, std::nullopt};
-    // Refused before any copy: a table for the exact body may have millions of rows.
-    if (rows.size() > static_cast<std::size_t>(kTableSize)) {
-        result.unavailable = fmt::format("the table has {} rows; it takes at most {}", rows.size(), kTableSize);
-        return result;
-    }
+std::vector<EditionEntry> entriesOf(std::span<const TableEntry> rows) {
     std::vector<EditionEntry> entries;
     for (const TableEntry& row : rows) {
         entries.push_back({row.radius, row.density});
     }
-    const EditionRun run = pondera::runEdition(edition, radius, entries, points);
-    if (run.refusal == Refusal::entry) {
-        result.unavailable = fmt::format("row {}: it answers bad parameter", run.refusedEntry + 1);
-        return result;
+    return entries;
+}
+
+}  // namespace
+
+EditionTrack::EditionTrack(Edition edition, double radius, const EditionInput& input) : input_(input) {
+    run_.edition = edition;
+    run_.report.radius = radius;
+    if (input.unavailable) {
+        unavailable_ = *input.unavailable;
+        return;
     }
-    result.summary = reportedValues(run);
-    result.accelerations = run.accelerations;
-    if (run.failure) {
-        const pondera::EditionFailure& failure = *run.failure;
-        result.failure = layered::EditionFailure{std::string(failure.message()), failure.code(),
-                                                 std::string(stageName(failure.stage)), failure.queryRadius};
+    run_ = runEdition(edition, radius, entriesOf(input.typed), {});
+}
+
+std::optional<std::string> EditionTrack::unavailable() const {
+    if (!unavailable_.empty()) {
+        return unavailable_;
     }
-    return result;
+    if (run_.refusal != Refusal::none) {
+        return refusalReason(run_);
+    }
+    return std::nullopt;
+}
+
+std::vector<std::optional<double>> EditionTrack::block(std::span<const double> radii) {
+    std::vector<std::optional<double>> accelerations(radii.size());
+    if (!running()) {
+        return accelerations;
+    }
+    const EditionRun answer = runEdition(run_.edition, run_.report.radius, entriesOf(input_.typed), radii);
+    std::copy(answer.accelerations.begin(), answer.accelerations.end(), accelerations.begin());
+    run_.failure = answer.failure;
+    return accelerations;
 }
 
 }  // namespace pondera::layered

@@ -1,36 +1,46 @@
 #pragma once
-// The two editions on a table given as text: what each computes, through their own number entry,
-// table stage and quantities, at full precision; or why it cannot take the table, or which failure
-// report it would give.
+// The two editions beside an exact body: what they are given, and each one's run through the
+// body's points, block by block, as the core's result.
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "core/report.hpp"
+#include "core/edition.hpp"
 #include "layered/layered_body.hpp"
 
 namespace pondera::layered {
 
-struct EditionFailure {
-    std::string message;  // as the report writes it, "REAL math overflow " and the like
-    int code;
-    std::string stage;    // where: a summary key ("potential_energy"), or "query" for a point
-    double queryRadius;   // the point, for a failure at a query
+// What the editions are given: the rows as typed, or why they get none.
+struct EditionInput {
+    std::vector<TableEntry> typed;
+    std::optional<std::string> unavailable;
 };
 
-struct EditionResult {
-    Edition edition;
-    std::optional<std::string> unavailable;  // why the edition cannot take this table
-    // The report's values in its order (radius, volume, mass, surface gravity, potential energy,
-    // central pressure), as far as the edition got.
-    std::vector<double> summary;
-    // A(r) at each point asked for, as far as the edition got.
-    std::vector<double> accelerations;
-    std::optional<EditionFailure> failure;  // the report that stopped it
-};
+// The editions in the order every front end shows them.
+inline constexpr Edition kEditions[] = {Edition::v12, Edition::v20};
 
-// R and the rows as the edition reads them, in the order it is to be given them.
-EditionResult runEdition(Edition edition, double radius, std::span<const TableEntry> rows, std::span<const double> points);
+// One edition through a body: its report first, then its acceleration at each block of points as
+// they come, until it stops. Points are not kept: a profile may have millions.
+class EditionTrack {
+public:
+    EditionTrack(Edition edition, double radius, const EditionInput& input);
+
+    // A(r) at each radius, as far as the edition gets; nothing from the point where it stops.
+    std::vector<std::optional<double>> block(std::span<const double> radii);
+
+    Edition edition() const { return run_.edition; }
+    // The core's run: the report, and the failure that stopped it (at a point, too).
+    const EditionRun& run() const { return run_; }
+    // Why it computes nothing, or nothing when it computes.
+    std::optional<std::string> unavailable() const;
+    // Whether it is to compute more.
+    bool running() const { return unavailable_.empty() && run_.refusal == Refusal::none && !run_.failure; }
+
+private:
+    const EditionInput& input_;
+    std::string unavailable_;
+    EditionRun run_;
+};
 
 }  // namespace pondera::layered

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 namespace pondera::layered {
@@ -24,13 +25,25 @@ constexpr std::array<double, 10> kWeight = {
     0.0745864932363018733939,  0.076376693565362925349,
 };
 
+// A node of the rule at s in [lo, hi], with its distances from both ends exact to rounding: a thin
+// piece near a layer's end keeps them where s itself rounds to few bits of the piece.
+struct Node {
+    double s;
+    double lo;
+    double fromLo;
+    double hi;
+    double fromHi;  // s - hi, 0 or less
+    operator double() const { return s; }  // NOLINT: a node is its radius
+};
+
 // The integral of f over [lo, hi] divided by the width, as the weighted mean of f at the nodes.
 template <class Integrand>
 double gaussMean(double lo, double hi, Integrand f) {
     const double h = hi - lo;
     double sum = 0.0;
     for (std::size_t i = 0; i < kNode.size(); ++i) {
-        sum += kWeight[i] * (f(lo + h * kNode[i]) + f(hi - h * kNode[i]));
+        const double d = h * kNode[i];
+        sum += kWeight[i] * (f(Node{lo + d, lo, d, hi, d - h}) + f(Node{hi - d, lo, h - d, hi, -d}));
     }
     return sum;
 }
@@ -94,6 +107,23 @@ std::size_t degreeOf(std::span<const double> coefficients) {
     return n == 0 ? 0 : n - 1;
 }
 
+// The 20-point rule's pieces of a layer off the centre span at most this ratio of radii. Its error
+// on a piece is about (z + sqrt(z^2 - 1))^-40 of the size of the integrand's 1/r^2 and 1/r parts,
+// z = (ratio + 1) / (ratio - 1): 4e-31 at 2:1. Those parts are as large as the layer's terms,
+// which may be far larger than its density: the pieces shrink with that amplification.
+double pieceRatioFor(double termSize, double density) {
+    constexpr struct {
+        double amplification;
+        double ratio;
+    } kRatios[] = {{0x1p10, 2.0}, {0x1p33, 1.5}, {0x1p66, 1.25}, {0x1p133, 1.125}};
+    for (const auto& r : kRatios) {
+        if (termSize <= r.amplification * density) {
+            return r.ratio;
+        }
+    }
+    return 1.0625;
+}
+
 }  // namespace
 
 namespace {
@@ -151,10 +181,15 @@ double polynomialAt(std::span<const double> coefficients, double x) {
 LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius, double gravConstant)
     : bodyRadius_(bodyRadius), gravConstant_(gravConstant) {
     double densest = 0.0;
+    double lightest = std::numeric_limits<double>::infinity();
     for (const TableEntry& entry : entries) {
         densest = std::max(densest, entry.density);
+        if (entry.density > 0.0) {
+            lightest = std::min(lightest, entry.density);
+        }
     }
-    scaleTo(bodyRadius, densest);
+    const int densestExponent = std::isfinite(densest) && densest > 0.0 ? std::ilogb(densest) : 0;
+    scaleTo(bodyRadius, densestExponent, std::isfinite(lightest) ? std::ilogb(lightest) : densestExponent);
     const PowerOfTwo length(-lengthExponent_);
     const PowerOfTwo density(-densityExponent_);
 
@@ -190,43 +225,66 @@ LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius,
 
 LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, double gravConstant)
     : bodyRadius_(layers.back().top), gravConstant_(gravConstant) {
-    // The density scale: no value of a layer exceeds its largest coefficient times its number of
-    // terms where x stays near 1, so the largest coefficient serves.
-    double densest = 0.0;
+    // The density's unit from the size of each layer's terms on the layer, not from its
+    // coefficients: a large coefficient of a high power may add nothing where x is small.
+    int densest = std::numeric_limits<int>::min();
+    int lightest = std::numeric_limits<int>::max();
+    int largestCoefficient = std::numeric_limits<int>::min();
     for (const PolynomialLayer& layer : layers) {
+        const int terms = largestTermExponent(layer.density, layer.top / scale);
+        if (terms != std::numeric_limits<int>::min()) {
+            densest = std::max(densest, terms - 1);
+            lightest = std::min(lightest, terms - 1);
+        }
         for (double c : layer.density) {
-            densest = std::max(densest, std::fabs(c));
+            if (c != 0.0) {
+                largestCoefficient = std::max(largestCoefficient, std::ilogb(c));
+            }
         }
     }
-    scaleTo(bodyRadius_, densest);
-    scale_ = std::ldexp(scale, -lengthExponent_);
-    const bool anyPolynomial = std::any_of(layers.begin(), layers.end(),
-                                           [](const PolynomialLayer& l) { return degreeOf(l.density) > 1; });
-    if (anyPolynomial) {
-        polynomialStart_.push_back(0);
+    if (densest == std::numeric_limits<int>::min()) {
+        densest = lightest = 0;
     }
+    scaleTo(bodyRadius_, densest, lightest);
+    // Every coefficient a double in the body's units too.
+    densityExponent_ = std::max(densityExponent_, largestCoefficient - 1000);
+    scale_ = std::ldexp(scale, -lengthExponent_);
     layers_.reserve(layers.size());
+    polynomials_.reserve(layers.size());
     std::vector<double> scaled;
     double below = 0.0;
     for (const PolynomialLayer& layer : layers) {
         const double top = std::ldexp(layer.top, -lengthExponent_);
+        if (!(top > below)) {
+            continue;
+        }
         scaled.assign(layer.density.begin(),
                       layer.density.begin() + static_cast<std::ptrdiff_t>(std::min(layer.density.size(), 1 + degreeOf(layer.density))));
         for (double& c : scaled) {
             c = std::ldexp(c, -densityExponent_);
         }
-        if (top > below) {
-            const double innerDensity = polynomialAt(scaled, below / scale_);
-            const double outerDensity = polynomialAt(scaled, top / scale_);
-            layers_.push_back({top, std::max(innerDensity, 0.0), std::max(outerDensity, 0.0), 0.0, 0.0});
-            if (anyPolynomial) {
-                if (scaled.size() > 2) {
-                    coefficients_.insert(coefficients_.end(), scaled.begin(), scaled.end());
+        const std::vector<DoubleDouble> innerShift = shiftedTo(scaled, below, scale_);
+        const std::vector<DoubleDouble> outerShift = shiftedTo(scaled, top, scale_);
+        const double innerDensity = std::max(innerShift.front().hi + innerShift.front().lo, 0.0);
+        const double outerDensity = std::max(outerShift.front().hi + outerShift.front().lo, 0.0);
+        layers_.push_back({top, innerDensity, outerDensity, 0.0, 0.0});
+        Polynomial polynomial{static_cast<std::uint32_t>(coefficients_.size()), 0, 2.0};
+        if (scaled.size() > 2) {
+            polynomial.terms = static_cast<std::uint32_t>(scaled.size());
+            for (const auto* shift : {&innerShift, &outerShift}) {
+                for (const DoubleDouble& e : *shift) {
+                    coefficients_.push_back(e.hi);
+                    shifted_.push_back(e);
                 }
-                polynomialStart_.push_back(static_cast<std::uint32_t>(coefficients_.size()));
+                for (const DoubleDouble& e : *shift) {
+                    coefficients_.push_back(e.lo);
+                }
             }
-            below = top;
+            polynomial.pieceRatio = pieceRatioFor(std::ldexp(1.0, largestTermExponent(scaled, top / scale_)),
+                                                  std::max(innerDensity, outerDensity));
         }
+        polynomials_.push_back(polynomial);
+        below = top;
     }
     firstRadius_ = 0.0;
     firstDensity_ = std::ldexp(layers_.front().innerDensity, densityExponent_);
@@ -236,10 +294,12 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
 }
 
 // Radii in units of 2^lengthExponent_, with R from 1 to 2, and densities in units of
-// 2^densityExponent_, the densest from 1 to 2: powers of two, so that scaling loses nothing.
-void LayeredBody::scaleTo(double bodyRadius, double densest) {
+// 2^densityExponent_, the densest from 1 to 2 unless the lightest would then leave the range of a
+// double: powers of two, so that scaling loses nothing. Squares of densities stay below 2^1000,
+// the lightest above 2^-900.
+void LayeredBody::scaleTo(double bodyRadius, int densest, int lightest) {
     lengthExponent_ = std::isfinite(bodyRadius) && bodyRadius > 0.0 ? std::ilogb(bodyRadius) : 0;
-    densityExponent_ = std::isfinite(densest) && densest > 0.0 ? std::ilogb(densest) : 0;
+    densityExponent_ = std::max(densest - 500, std::min(densest, lightest + 900));
 }
 
 // A layer's ends, its densities there, the mass inside it, and its polynomial in x = r / scale
@@ -259,6 +319,7 @@ struct LinearLayer {
     double innerDensity;
     double outerDensity;
     double massBelow;
+    static constexpr double pieceRatio = 2.0;
 
     double density(double r) const {
         const double h = outer - inner;
@@ -300,24 +361,43 @@ struct LinearLayer {
     }
 };
 
-// A polynomial layer in x = r / scale: every integral of it by the 20-point rule, exact for its
-// polynomial integrands, each length relative to r where the mass is divided by r^2.
+// A polynomial layer: every integral of it by the 20-point rule, exact for its polynomial
+// integrands, each length relative to r where the mass is divided by r^2. The density from the
+// coefficients about the nearer end, which keep their accuracy near it; never below 0.
 struct PolynomialLayerView {
     double inner;
     double outer;
     double massBelow;
-    std::span<const double> coefficients;
+    // The high parts of the double-double coefficients, then their low parts.
+    std::span<const double> innerCoefficients;
+    std::span<const double> outerCoefficients;
     double scale;
+    double pieceRatio;
 
-    double density(double r) const { return polynomialAt(coefficients, r / scale); }
+    double density(double r) const { return densityFrom(r - inner, r - outer); }
+    double density(const Node& n) const {
+        return densityFrom(n.lo == inner ? n.fromLo : n.s - inner, n.hi == outer ? n.fromHi : n.s - outer);
+    }
+    // From r - inner and r - outer.
+    double densityFrom(double fromInner, double fromOuter) const {
+        const bool innerHalf = fromInner <= -fromOuter;
+        const double t = (innerHalf ? fromInner : fromOuter) / scale;
+        const std::span<const double> c = innerHalf ? innerCoefficients : outerCoefficients;
+        const std::size_t terms = c.size() / 2;
+        double low = 0.0;
+        for (std::size_t j = terms; j-- > 0;) {
+            low = low * t + c[terms + j];
+        }
+        return std::max(polynomialAt(c.first(terms), t) + low, 0.0);
+    }
     double shellMass(double r) const {
-        return (4.0 * kPi) * gaussOver(inner, r, [&](double s) { return density(s) * s * s; });
+        return (4.0 * kPi) * gaussOver(inner, r, [&](const Node& s) { return density(s) * s * s; });
     }
     double centreMassFactor(double r) const {
         return (4.0 * kPi) * gaussMean(0.0, 1.0, [&](double u) { return density(r * u) * u * u; });
     }
     double massOverSquare(double r) const {
-        const double shell = (4.0 * kPi) * (r - inner) * gaussMean(inner, r, [&](double s) {
+        const double shell = (4.0 * kPi) * (r - inner) * gaussMean(inner, r, [&](const Node& s) {
                                  const double ratio = s / r;
                                  return density(s) * ratio * ratio;
                              });
@@ -329,31 +409,31 @@ struct PolynomialLayerView {
 // integrates exactly.
 template <class Layer>
 double layerEnergy(const Layer& l) {
-    return gaussOver(l.inner, l.outer, [&](double r) { return (l.massBelow + l.shellMass(r)) * r * l.density(r); });
+    return gaussOver(l.inner, l.outer,
+                     [&](const Node& r) { return (l.massBelow + l.shellMass(r)) * r * l.density(r); });
 }
 
 template <class Layer>
 double layerInertia(const Layer& l) {
-    return gaussOver(l.inner, l.outer, [&](double r) {
-        const double r2 = r * r;
+    return gaussOver(l.inner, l.outer, [&](const Node& r) {
+        const double r2 = r.s * r.s;
         return l.density(r) * r2 * r2;
     });
 }
 
 // The integral of rho m / r^2 from `from` to the layer's outer radius. In the layer at the centre
 // m(r) / r^2 is a polynomial and the rule is exact at once. Elsewhere 1 / r^2 has its pole at
-// r = 0, outside the layer: on pieces no wider than their inner radius (at most 2:1) the pole lies
-// three half-widths beyond the piece, where the 20-point rule's error falls below 1e-25 of the
-// value. Every term is non-negative; no log or 1/r difference of nearly equal values is formed.
+// r = 0, outside the layer: on pieces of at most pieceRatio:1 (see pieceRatioFor) the rule's error stays below 1e-20 of
+// the value. Every term is non-negative; no log or 1/r difference of nearly equal values is formed.
 template <class Layer>
 double pressureFrom(const Layer& l, double from) {
     if (l.inner == 0.0) {
-        return gaussOver(from, l.outer, [&](double r) { return l.density(r) * (r * l.centreMassFactor(r)); });
+        return gaussOver(from, l.outer, [&](const Node& r) { return l.density(r) * (r * l.centreMassFactor(r)); });
     }
     CompensatedSum sum;
     for (double lo = from; lo < l.outer;) {
-        const double hi = std::min(l.outer, 2.0 * lo);
-        sum.add(gaussOver(lo, hi, [&](double r) { return l.density(r) * l.massOverSquare(r); }));
+        const double hi = std::min(l.outer, l.pieceRatio * lo);
+        sum.add(gaussOver(lo, hi, [&](const Node& r) { return l.density(r) * l.massOverSquare(r); }));
         lo = hi;
     }
     return sum.value();
@@ -365,10 +445,11 @@ template <class Visitor>
 double LayeredBody::visit(std::size_t k, Visitor visitor) const {
     const Layer& layer = layers_[k];
     const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
-    if (!polynomialStart_.empty() && polynomialStart_[k] != polynomialStart_[k + 1]) {
-        const std::span<const double> c(coefficients_.data() + polynomialStart_[k],
-                                        polynomialStart_[k + 1] - polynomialStart_[k]);
-        return visitor(PolynomialLayerView{inner, layer.outer, layer.massBelow, c, scale_});
+    if (!polynomials_.empty() && polynomials_[k].terms != 0) {
+        const Polynomial& p = polynomials_[k];
+        const std::span<const double> c(coefficients_.data() + p.start, 4 * p.terms);
+        return visitor(PolynomialLayerView{inner, layer.outer, layer.massBelow, c.first(2 * p.terms),
+                                           c.last(2 * p.terms), scale_, p.pieceRatio});
     }
     if (layer.outer - inner < kTiny || (inner > 0.0 && inner < kTiny)) {
         return visitor(LinearLayer<true>{inner, layer.outer, layer.innerDensity, layer.outerDensity, layer.massBelow});
@@ -397,6 +478,20 @@ void LayeredBody::integrate() {
         pressure.add(visit(k, [](const auto& l) { return pressureFrom(l, l.inner); }));
     }
     centralPressure_ = pressure.value();
+}
+
+// The density in the body's units at r in layer k: for a polynomial layer from the double-double
+// coefficients about the nearer end.
+double LayeredBody::densityAt(std::size_t k, double r) const {
+    if (polynomials_.empty() || polynomials_[k].terms == 0) {
+        return visit(k, [&](const auto& l) { return l.density(r); });
+    }
+    const Polynomial& p = polynomials_[k];
+    const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
+    const double outer = layers_[k].outer;
+    const bool innerHalf = r - inner <= outer - r;
+    const std::span<const DoubleDouble> e(shifted_.data() + p.start / 2 + (innerHalf ? 0 : p.terms), p.terms);
+    return std::max(shiftedAt(e, r, innerHalf ? inner : outer, scale_), 0.0);
 }
 
 // The layer holding r; at a boundary the inner one.
@@ -440,7 +535,7 @@ RadialPoint LayeredBody::at(double radius) const {
     }
     const double r = std::ldexp(radius, -length);
     const std::size_t k = layerAt(r);
-    double pointDensity = std::ldexp(visit(k, [&](const auto& l) { return l.density(r); }), density);
+    double pointDensity = std::ldexp(densityAt(k, r), density);
     if (radius <= firstRadius_) {
         pointDensity = firstDensity_;
     } else if (radius >= lastRadius_) {

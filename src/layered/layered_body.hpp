@@ -8,6 +8,7 @@
 #include <span>
 #include <vector>
 
+#include "layered/layer_polynomial.hpp"
 #include "model/body_model.hpp"
 
 namespace pondera::layered {
@@ -79,22 +80,34 @@ private:
     };
     static_assert(sizeof(Layer) == 40, "a table row costs the body one layer of 40 bytes at most");
 
-    void scaleTo(double bodyRadius, double densest);
+    // Powers of two: radii with R from 1 to 2; densities from the exponents of the densest and the
+    // lightest value (as ilogb gives them).
+    void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
     // visitor(layer k as its kind's integrals see it)
     template <class Visitor>
     double visit(std::size_t k, Visitor visitor) const;
     std::size_t layerAt(double r) const;
+    double densityAt(std::size_t k, double r) const;
 
     double bodyRadius_;
     double gravConstant_;
     int lengthExponent_ = 0;
     int densityExponent_ = 0;
     std::vector<Layer> layers_;
-    // Polynomial layers only: layer k's coefficients, in the body's units of density and of
-    // x = r / scale_, are coefficients_[polynomialStart_[k] .. polynomialStart_[k + 1]).
-    std::vector<std::uint32_t> polynomialStart_;
+    // Polynomial layers only: layer k's density in the body's units, as coefficients in
+    // t = (r - inner) / scale_ (its inner half) and t = (r - outer) / scale_ (its outer half) in
+    // double-double: shifted_[start / 2 ..) the inner then the outer ones, and
+    // coefficients_[start ..) the inner high parts, low parts, then the outer ones; terms 0 for
+    // a linear layer.
+    struct Polynomial {
+        std::uint32_t start;
+        std::uint32_t terms;
+        double pieceRatio;  // of the pieces the pressure's rule takes within the layer
+    };
+    std::vector<Polynomial> polynomials_;
     std::vector<double> coefficients_;
+    std::vector<DoubleDouble> shifted_;
     double scale_ = 1.0;
     // The editions' profile at the first and the last table radius (in m and kg/m^3).
     double firstRadius_ = 0.0;

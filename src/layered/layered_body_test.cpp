@@ -2,6 +2,8 @@
 // of each layer's monomials (1/r and log terms included), whose cancellations that precision
 // absorbs, rather than the positive-term rules the product uses.
 #include "layered/layered_body.hpp"
+#include "decimal/conversion.hpp"
+#include "layered/editions.hpp"
 #include "layered/model_file.hpp"
 #include "testing/layered_earth.hpp"
 
@@ -9,7 +11,10 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <fstream>
 #include <numbers>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -340,7 +345,8 @@ TEST(LayeredBody, PointsInsideAndOutside) {
     expectClose(body.at(2e6).enclosedMass, inner.mass.toDouble(), "m at the jump");
 }
 
-// The isotropic reference Earth with its ocean: g/cm^3 as published, times 1000, in x = r / 6371 km.
+// The isotropic reference Earth with its ocean: g/cm^3 as published, in kg/m^3 (the double nearest
+// the decimal), in x = r / 6371 km.
 std::vector<PolynomialLayer> referenceEarth() {
     const std::vector<std::pair<double, std::vector<double>>> published = {
         {1221.5, {13.0885, 0, -8.8381}},
@@ -356,9 +362,9 @@ std::vector<PolynomialLayer> referenceEarth() {
     };
     std::vector<PolynomialLayer> layers;
     for (const auto& [top, density] : published) {
-        PolynomialLayer layer{top * 1000.0, {}};
+        PolynomialLayer layer{thousandTimes(top), {}};
         for (double c : density) {
-            layer.density.push_back(c * 1000.0);
+            layer.density.push_back(thousandTimes(c));
         }
         layers.push_back(layer);
     }
@@ -488,6 +494,90 @@ TEST(LayeredBody, PolynomialsWhoseTermsNearlyCancel) {
         expectClose(polynomialAt(c, x), exact.toDouble(), "p(x)");
     }
     expectModelMatchesOracle({{1.02, c}}, 1.0);
+}
+
+// Bodies an audit found answered wrongly, with their values from a 150-digit oracle on the doubles
+// the files hold; `relative` is how near each must come (the oracle's digits allow no more for a
+// few).
+Model readCase(const std::string& name) {
+    std::ifstream file(std::string(PONDERA_EXACT_BODY_CASES) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    return readModelText(text.str(), InputFormat::json);
+}
+
+TEST(LayeredBody, AuditedBodiesGetTheirTrueValues) {
+    enum Quantity { energy, mass, centralPressure, density, pressure };
+    const struct {
+        const char* file;
+        Quantity quantity;
+        double at;
+        double truth;
+        double relative;
+    } cases[] = {
+        // The density's unit from the coefficients made rho^2 underflow or overflow.
+        {"bigcoef_200.json", energy, 0, -1.7468410221576079e33, 1e-15},
+        {"bigcoef_200.json", centralPressure, 0, 3.4752297934010295e11, 1e-15},
+        {"bigcoef_160.json", energy, 0, -1.7468410221576079e33, 1e-15},
+        {"scale_10.json", mass, 0, 3.3069396353576761e24, 1e-15},
+        {"scale_10.json", energy, 0, -3.727256804034723e31, 1e-15},
+        {"scale_10.json", centralPressure, 0, 3.2277676099699945e9, 1e-15},
+        // The rule's pieces too wide for a layer whose terms are 1e16 times its density.
+        {"rand38_P0_quadrature.json", centralPressure, 0, 5.9979169115274358985e-05, 1e-15},
+        // x = r / scale rounded once in a thin, steep layer.
+        {"rand09_steep_linear_layer.json", density, 166.97822225908268, 45.135531251200500871, 1e-15},
+        {"rand20_density.json", density, 5772.932376879793, 40331.068382151978148, 1e-15},
+        {"rand17_density.json", density, 0.04516646108633898, 274415.39296878092504, 1e-15},
+        // Near a root of order 8 and 16 the terms are 1e98 and more times the value.
+        {"cancel_int.json", density, 999999.999999, 1.0000609e-96, 1e-7},
+        {"cancel_int.json", pressure, 999999.999999, 1.8723e-109, 1e-4},
+        {"cancel16.json", density, 1999.999999998, 9.998e-193, 1e-3},
+        {"cancel16.json", pressure, 1999.999999998, 6.75e-212, 1e-3},
+        // 2090.2 km is 2090200 m exactly: the top itself, which has the inner layer's density.
+        {"km_top_2090.2.json", density, 2090200, 10000, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Model model = readCase(c.file);
+        const LayeredBody body = bodyOf(model, kEditionGravConstant);
+        const Summary s = body.summary();
+        const RadialPoint p = body.at(c.at);
+        const double value = c.quantity == energy            ? s.potentialEnergy
+                             : c.quantity == mass            ? s.mass
+                             : c.quantity == centralPressure ? s.centralPressure
+                             : c.quantity == density         ? p.density
+                                                             : p.pressure;
+        EXPECT_LE(std::fabs(value - c.truth), c.relative * std::fabs(c.truth)) << value << " against " << c.truth;
+    }
+}
+
+TEST(LayeredBody, ALightLayerOnADenseOneKeepsItsDensity) {
+    const std::vector<TableEntry> rows = {{0, 1e150}, {0.5, 1e150}, {0.5, 1e-200}, {1, 1e-200}};
+    const RadialPoint p = LayeredBody(rows, 1.0, kEditionGravConstant).at(0.75);
+    EXPECT_EQ(p.density, 1e-200);
+    EXPECT_NEAR(p.pressure, 1.1584099311336765e-61, 1e-15 * 1.1584099311336765e-61);
+}
+
+TEST(LayeredBody, ADensityDippingBelowZeroAnywhereIsRefused) {
+    for (const char* file : {"neg_deep.json", "neg_between.json", "neg_two_layers.json"}) {
+        std::ifstream in(std::string(PONDERA_EXACT_BODY_CASES) + "/" + file);
+        std::stringstream text;
+        text << in.rdbuf();
+        EXPECT_TRUE(std::holds_alternative<TableError>(parseJsonModel(text.str()))) << file;
+    }
+    // Touching 0 at a layer's end, or at a double root inside, is no dip.
+    for (const char* text : {R"({"layers": [{"top": 2, "density": [1, -2, 1]}]})",
+                             R"({"radius": 1000000.0, "layers": [{"top": 1000000.0, "density": [1, -8, 28, -56, 70, -56, 28, -8, 1]}]})"}) {
+        EXPECT_TRUE(std::holds_alternative<Model>(parseJsonModel(text))) << text;
+    }
+}
+
+TEST(Editions, AnEnergyThatUnderflowsIsPlusZero) {
+    const std::vector<EditionEntry> rows = {{0, 5519}};
+    const std::vector<double> values = reportedValues(runEdition(Edition::v20, 1e-60, rows, {}));
+    ASSERT_GE(values.size(), 5U);
+    EXPECT_EQ(values[4], 0.0);
+    EXPECT_FALSE(std::signbit(values[4]));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,11 @@ TEST(ModelFile, FormatIsToldByContent) {
         {"// comment\nmantle\n24.4 8.1 4.5 3.38\n", InputFormat::discontinuity},
         {"radius_km,vp,density (g/cm3)\n0,11,13\n", InputFormat::csv},
         {"\"Depth (km)\",\"Rho\"\n", InputFormat::csv},
+        {"radius_km,densty\n", InputFormat::csv},
+        {"r (km)\trho (g/cm3)\n", InputFormat::csv},
+        {"r;rho\n", InputFormat::csv},
+        {",r,rho\n", InputFormat::csv},
+        {"0;5519\n", InputFormat::table},
         {"", InputFormat::table},
     };
     for (const auto& c : cases) {
@@ -74,6 +80,13 @@ TEST(ModelFile, CsvColumnsByNameWithTheirUnits) {
         {"depth_km,radius,rho\n6371,0,13000\n0,6371000,2600\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},  // radius wins
         {"radius,density\n# the core\n2,5\n1,5\n1,7\n0,7\n", {{0, 7}, {1, 7}, {1, 5}, {2, 5}}, 2.0},  // written inwards
         {"Radius [km],density_error,Density (g/cm3)\n0,0.1,13\n6371,0.1,2.6\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
+        {"r (km),rho (g/cm3)\n0,13\n6371,2.6\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
+        {"r_km,rho\n0,13000\n6371,2600\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
+        {"r [m]\tDensity (g/cm\xc2\xb3)\n0\t13\n6371000\t2.6\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
+        {"depth (km);density (kg/m\xc2\xb3)\n0;2600\n6371;13000\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
+        {",r (km),rho (g/cm3)\n0,0,13\n1,6371,2.6\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},  // pandas' index
+        {"\"Radius (km)\",\"Density, g/cm3\",\"a \"\"name\"\"\"\n0,13,1\n6371,2.6,1\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
+        {"radius (km);\"vp; km/s\";density (g/cm3)\n0;1;13\n\"6371\" ; 1;2.6 # the surface\n", {{0, 13000}, {6371e3, 2600}}, 6371e3},
     };
     for (const auto& c : cases) {
         const Model model = modelIn(c.text, InputFormat::csv);
@@ -84,6 +97,15 @@ TEST(ModelFile, CsvColumnsByNameWithTheirUnits) {
         }
         EXPECT_EQ(model.radius, c.radius) << c.text;
     }
+}
+
+// -0 is read as +0: no minus sign reaches a value, a warning or the editions' table.
+TEST(ModelFile, MinusZeroIsZero) {
+    const Model csv = modelIn("radius,density\n-0,-0\n1,1\n", InputFormat::csv);
+    EXPECT_FALSE(std::signbit(csv.rows.at(0).radius));
+    EXPECT_FALSE(std::signbit(csv.rows.at(0).density));
+    const Model nd = modelIn("0 1 1 -0\n1 1 1 1\n", InputFormat::discontinuity);
+    EXPECT_FALSE(std::signbit(nd.rows.back().density));
 }
 
 TEST(ModelFile, JsonLayersInTheirUnits) {
@@ -106,7 +128,7 @@ TEST(ModelFile, JsonLayersInTheirUnits) {
 
 TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
     const struct {
-        const char* text;
+        std::string_view text;
         InputFormat format;
         std::size_t line;
         const char* message;
@@ -121,13 +143,43 @@ TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
         {R"({"units": {"length": "km"}, "layers": [{"top": 1e306, "density": [1]}]})", InputFormat::json, 0,
          "layer 1: top: a value beyond the range of a double in m or kg/m^3"},
         {"# nothing\n", InputFormat::discontinuity, 0, "no depth below 0: the model has no radius"},
-        {"r,density\n", InputFormat::csv, 1, "the header names no radius or depth column and density column"},
-        {"radius_miles,density\n", InputFormat::csv, 1, "unknown unit in column 'radius_miles'"},
+        {"radius_km,vp,densty\n", InputFormat::csv, 1,
+         "unknown columns 'vp', 'densty': the header needs a radius (r, radius) or depth column and a density (rho, "
+         "density) column, each with its unit, if any, in parentheses, in brackets or after '_': m, km; kg/m3, g/cm3"},
+        {"radius\n", InputFormat::csv, 1,
+         "the header needs a radius (r, radius) or depth column and a density (rho, density) column, each with its "
+         "unit, if any, in parentheses, in brackets or after '_': m, km; kg/m3, g/cm3"},
+        {"radius_miles,density\n", InputFormat::csv, 1,
+         "unknown unit in column 'radius_miles': lengths are in m or km, densities in kg/m3 or g/cm3"},
+        {"\"radius,density\n", InputFormat::csv, 1, "a quoted field does not end on its line"},
+        {"\"radius\" m,density\n", InputFormat::csv, 1, "text after a quoted field: 'm,density'"},
+        {"0 5.8 3.2 2.6\n2891,13.7,7.3,5.57\n", InputFormat::discontinuity, 2,
+         "expected depth vp vs rho [qp qs] separated by blanks, or a boundary's name: '2891,13.7,7.3,5.57'"},
+        {"0 5.8 3.2 2.6\n-.5;1;1;1\n", InputFormat::discontinuity, 2,
+         "expected depth vp vs rho [qp qs] separated by blanks, or a boundary's name: '-.5;1;1;1'"},
         {"radius,density\n0,1\n", InputFormat::csv, 0, "every radius is 0: the model has no radius"},
         {"radius,density\n0,1\n2,1\n1,1\n", InputFormat::csv, 4,
          "the radii turn back: a model runs from the centre out or from the surface in"},
         {"radius,density\n0\n", InputFormat::csv, 2, "fewer fields than the header"},
-        {"{", InputFormat::json, 0, "not valid JSON"},
+        {"{", InputFormat::json, 1,
+         "column 2: not valid JSON: syntax error while parsing object key - unexpected end of input; expected string "
+         "literal"},
+        {"{\"layers\": [{\"top\": 1,\n  \"density\": [1x]}]}", InputFormat::json, 2,
+         "column 16: not valid JSON: syntax error while parsing array - invalid literal; last read: '1x'; expected ']'"},
+        {"{\"layers\": [{\"top\": 1, \"density\": [1]}]}\n\n  x", InputFormat::json, 3,
+         "column 3: not valid JSON: syntax error while parsing value - invalid literal; last read: "
+         "'1]}]}<U+000A><U+000A>  x'; expected end of input"},
+        {"{\"name\": \"a\\\"b\", \"layers\": [{\"top\": 1, \"density\": [1]}],\n \"name\": \"c\"}", InputFormat::json, 2,
+         "column 2: duplicate key \"name\""},
+        {"{\"layers\": [{\"top\": 1, \"density\": [1], \"top\": 2}]}", InputFormat::json, 1,
+         "column 40: duplicate key \"top\""},
+        {std::string_view("{\"layers\": [{\"top\": 1, \"density\": [1]}]}\0 {", 42), InputFormat::json, 1,
+         "column 41: not valid JSON: text after the model"},
+        {R"({"layers": [{"top": 1e308, "density": [1]}]})", InputFormat::json, 0,
+         "layer 1: its top, 1e+308 m, is out of range: at most 2.8088955232223683e+306 m"},
+        {R"({"radius": -1, "layers": [{"top": 1, "density": [1]}]})", InputFormat::json, 0, "radius must be above 0"},
+        {R"({"name": "[[[[[[[[[[[[[[[[[[[[", "layers": [{"top": 1, "density": [-1]}]})", InputFormat::json, 0,
+         "layer 1: the density is -1 at r = 0 m"},  // brackets in a string are no nesting
         {R"({"name": "a // b # c", "layers": [{"top": 1, "density": [-1]}]})", InputFormat::json, 0,
          "layer 1: the density is -1 at r = 0 m"},  // no comments in JSON: the model is read whole
         {"[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]", InputFormat::json, 0, "not a model: nested deeper than any model"},
@@ -136,7 +188,7 @@ TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
         {R"({"layers": [{"top": 2, "density": [1]}, {"top": 1, "density": [1]}]})", InputFormat::json, 0,
          "layer 2: its top must lie above the one below"},
         {R"({"layers": [{"top": 1, "density": [1, -2]}]})", InputFormat::json, 0,
-         "layer 1: the density is -0.03125 at r = 0.515625 m"},
+         "layer 1: the density is -1 at r = 1 m"},
         {R"({"radius": 3, "layers": [{"top": 1, "density": [1]}]})", InputFormat::json, 0,
          "radius 3 m is not the last layer's top, 1 m"},
         {R"({"units": {"length": "mi"}, "layers": [{"top": 1, "density": [1]}]})", InputFormat::json, 0,
@@ -151,6 +203,12 @@ TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
         EXPECT_EQ(std::get<TableError>(read).line, c.line) << c.text;
         EXPECT_EQ(std::get<TableError>(read).message, c.message) << c.text;
     }
+}
+
+// A JSON model is limited by its size, not by the line limit of tables: json.dumps writes one line.
+TEST(ModelFile, JsonModelOnOneLongLine) {
+    const std::string text = R"({"name": ")" + std::string(2 * kLineLimit, 'x') + R"(", "layers": [{"top": 1, "density": [2]}]})";
+    EXPECT_EQ(modelIn(text, InputFormat::json).layers.at(0).density, std::vector<double>{2.0});
 }
 
 TEST(ModelFile, TheEditionsGetATableOrAReason) {

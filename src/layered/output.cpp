@@ -8,75 +8,22 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "layered/quantities.hpp"
+
 namespace pondera::layered {
 namespace {
 
-constexpr double kEarthMass = 5.9722e24;  // kg, for --units earth
-
-struct Quantity {
-    const char* key;      // the JSON name
-    const char* csvName;  // the CSV name, with its unit
-    const char* label;    // the text name
-    const char* unit;
-    const char* earthUnit;
-    double earthScale;  // SI units per earth unit
-};
-
-constexpr std::array<Quantity, 8> kQuantities = {{
-    {"radius", "radius_m", "R", "m", "km", 1e3},
-    {"volume", "volume_m3", "V", "m^3", "km^3", 1e9},
-    {"mass", "mass_kg", "M", "kg", "Earth masses", kEarthMass},
-    {"surface_gravity", "surface_gravity_m_s2", "g(R)", "m/s^2", "m/s^2", 1.0},
-    {"potential_energy", "potential_energy_J", "E", "J", "J", 1.0},
-    {"central_pressure", "central_pressure_Pa", "P(0)", "Pa", "GPa", 1e9},
-    {"moment_of_inertia_factor", "moment_of_inertia_factor_1", "I/(M R^2)", "", "", 1.0},
-    {"mean_density", "mean_density_kg_m3", "mean density", "kg/m^3", "g/cm^3", 1e3},
-}};
-constexpr std::size_t kEditionQuantities = 6;  // an edition's report: radius to central pressure
-constexpr std::size_t kMassIndex = 2;
-constexpr std::size_t kVolumeIndex = 1;
-constexpr std::size_t kMeanDensityIndex = 7;
-
-constexpr std::array<Quantity, 5> kPointColumns = {{
-    {"r", "r_m", "r", "m", "km", 1e3},
-    {"density", "density_kg_m3", "D", "kg/m^3", "g/cm^3", 1e3},
-    {"enclosed_mass", "enclosed_mass_kg", "m(r)", "kg", "M_earth", kEarthMass},
-    {"gravity", "gravity_m_s2", "g(r)", "m/s^2", "m/s^2", 1.0},
-    {"pressure", "pressure_Pa", "P(r)", "Pa", "GPa", 1e9},
-}};
-
-using Values = std::array<std::optional<double>, kQuantities.size()>;
-
-// An edition computes no mean density: M / V of its own values.
-double meanDensity(double mass, double volume) { return mass / volume; }
-
-Values exactValues(const Summary& s) {
-    return {s.radius,       s.volume,          s.mass,
-            s.surfaceAccel, s.potentialEnergy, s.centralPressure,
-            s.momentOfInertiaFactor, s.meanDensity};
-}
-
-// An edition's values as far as it computed them; it has no moment of inertia.
-Values editionValues(const EditionResult& edition) {
-    Values values{};
-    for (std::size_t q = 0; q < kEditionQuantities && q < edition.summary.size(); ++q) {
-        values[q] = edition.summary[q];
-    }
-    if (values[kMassIndex] && values[kVolumeIndex]) {
-        values[kMeanDensityIndex] = meanDensity(*values[kMassIndex], *values[kVolumeIndex]);
-    }
-    return values;
-}
-
-std::array<double, kPointColumns.size()> pointValues(const RadialPoint& p) {
-    return {p.radius, p.density, p.enclosedMass, p.acceleration, p.pressure};
-}
-
-std::optional<double> relativeError(std::optional<double> value, std::optional<double> exact) {
-    if (!value || !exact || *exact == 0.0 || !std::isfinite(*exact)) {
+// The edition's value of a quantity, as far as it got; nothing from an edition that computes none.
+std::optional<double> editionValue(const SummaryQuantity& quantity, const EditionTrack& edition) {
+    if (!quantity.edition || edition.unavailable()) {
         return std::nullopt;
     }
-    return (*value - *exact) / *exact;
+    return quantity.edition(edition.run());
+}
+
+template <class Values>
+bool shownIn(const Quantity<Values>& quantity, Forms form) {
+    return (quantity.forms & form) != 0;
 }
 
 // Shortest text that reads back as the same double, no "-0"; empty for a value that does not exist.
@@ -94,24 +41,13 @@ void putNumber(Output& out, std::optional<double> value) {
     }
 }
 
-std::string editionName(const EditionResult& edition) { return edition.edition == Edition::v12 ? "pndr12" : "pndr20"; }
-std::string editionKey(const EditionResult& edition) { return edition.edition == Edition::v12 ? "edition_12" : "edition_20"; }
+std::string editionName(const EditionTrack& edition) { return std::string(editionProgram(edition.edition())); }
+std::string editionKey(const EditionTrack& edition) {
+    return edition.edition() == Edition::v12 ? "edition_12" : "edition_20";
+}
 
-bool stoppedAtQuery(const EditionResult& edition) { return edition.failure && edition.failure->stage == "query"; }
-
-// Why an edition shows fewer values than asked for, or nothing when it shows them all.
-std::string editionNote(const EditionResult& edition) {
-    if (edition.unavailable) {
-        return fmt::format("not computed: {}", *edition.unavailable);
-    }
-    if (edition.failure) {
-        const std::string where = stoppedAtQuery(edition)
-                                      ? fmt::format("at the query of r = {}", number(edition.failure->queryRadius))
-                                      : fmt::format("computing {}", edition.failure->stage);
-        return fmt::format("stops {} with the report \"? Error: {}\" (Error Code {})", where,
-                           edition.failure->message, edition.failure->code);
-    }
-    return "";
+bool stoppedAtQuery(const EditionTrack& edition) {
+    return edition.run().failure && edition.run().failure->stage == Stage::query;
 }
 
 // A CSV field: as it is, or quoted with its quotes doubled where it holds a comma or a quote.
@@ -142,7 +78,6 @@ constexpr int kPointWidth = 14;
 
 std::string shortNumber(double value) { return fmt::format("{:.7g}", value == 0.0 ? 0.0 : value); }
 
-std::string percent(std::optional<double> error) { return error ? fmt::format("{:+.3g}%", *error * 100) : ""; }
 
 // The members of a JSON object as nlohmann's dump(2) lays them out.
 class JsonObject {
@@ -194,26 +129,25 @@ private:
     bool first_ = true;
 };
 
-void jsonEdition(Output& out, const EditionResult& edition) {
+void jsonEdition(Output& out, const EditionTrack& edition) {
     JsonObject object(out, 1);
-    const Values values = editionValues(edition);
-    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
-        if (values[q]) {
-            object.number(kQuantities[q].key, values[q]);
+    for (const SummaryQuantity& quantity : summaryQuantities()) {
+        if (const std::optional<double> value = editionValue(quantity, edition); value && shownIn(quantity, kJson)) {
+            object.number(quantity.key, value);
         }
     }
     object.number("gravitational_constant", kEditionGravConstant);
-    if (edition.unavailable) {
-        object.text("unavailable", *edition.unavailable);
+    if (const auto unavailable = edition.unavailable()) {
+        object.text("unavailable", *unavailable);
     }
-    if (edition.failure) {
+    if (const auto& stop = edition.run().failure) {
         object.key("failure");
         JsonObject failure(out, 2);
-        failure.text("message", edition.failure->message);
-        failure.integer("code", edition.failure->code);
-        failure.text("stage", edition.failure->stage);
+        failure.text("message", std::string(stop->message()));
+        failure.integer("code", stop->code());
+        failure.text("stage", std::string(stageName(stop->stage)));
         if (stoppedAtQuery(edition)) {
-            failure.number("r", edition.failure->queryRadius);
+            failure.number("r", stop->queryRadius);
         }
         failure.close();
     }
@@ -221,6 +155,26 @@ void jsonEdition(Output& out, const EditionResult& edition) {
 }
 
 }  // namespace
+
+std::string_view stageName(Stage stage) {
+    constexpr std::string_view kNames[] = {"volume",           "mass",             "surface_gravity",
+                                           "potential_energy", "central_pressure", "query"};
+    return kNames[static_cast<int>(stage)];
+}
+
+std::string editionNote(const EditionTrack& edition) {
+    if (const auto unavailable = edition.unavailable()) {
+        return fmt::format("not computed: {}", *unavailable);
+    }
+    if (const auto& stop = edition.run().failure) {
+        const std::string where = stop->stage == Stage::query
+                                      ? fmt::format("at the query of r = {}", number(stop->queryRadius))
+                                      : fmt::format("computing {}", stageName(stop->stage));
+        return fmt::format("stops {} with the report \"? Error: {}\" (Error Code {})", where, stop->message(),
+                           stop->code());
+    }
+    return "";
+}
 
 ReportWriter::ReportWriter(Output& out, Format format, Units units, const ReportStart& start)
     : out_(out), format_(format), units_(units), start_(start) {
@@ -240,27 +194,28 @@ ReportWriter::ReportWriter(Output& out, Format format, Units units, const Report
 void ReportWriter::textSummary() {
     const bool earth = units_ == Units::earth;
     std::string header = fmt::format("{:<{}}{:>{}}", "", kLabelWidth, "exact", kExactWidth);
-    for (const EditionResult& edition : start_.editions) {
+    for (const EditionTrack& edition : start_.editions) {
         header += fmt::format("{:>{}}{:>{}}", editionName(edition), kEditionWidth, "error", kErrorWidth);
     }
     endLine(out_, header);
-    const Values exact = exactValues(start_.exact);
-    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
-        const Quantity& quantity = kQuantities[q];
-        const double scale = earth ? quantity.earthScale : 1.0;
-        std::string line = fmt::format("{:<{}}{:>{}}", quantity.label, kLabelWidth,
-                                       std::isfinite(*exact[q]) ? number(*exact[q] / scale) : "undefined", kExactWidth);
-        for (const EditionResult& edition : start_.editions) {
-            const std::optional<double> value = editionValues(edition)[q];
-            const bool has = q < kEditionQuantities || q == kMeanDensityIndex;
-            line += fmt::format("{:>{}}{:>{}}", value ? shortNumber(*value / scale) : (has ? "-" : ""), kEditionWidth,
-                                percent(relativeError(value, exact[q])), kErrorWidth);
+    for (const SummaryQuantity& quantity : summaryQuantities()) {
+        if (!shownIn(quantity, kText)) {
+            continue;
         }
-        endLine(out_, line + "  " + (earth ? quantity.earthUnit : quantity.unit));
+        const double scale = earth ? quantity.earthScale : 1.0;
+        const double exact = quantity.of(start_.exact);
+        std::string line = fmt::format("{:<{}}{:>{}}", quantity.label, kLabelWidth,
+                                       std::isfinite(exact) ? number(exact / scale) : "undefined", kExactWidth);
+        for (const EditionTrack& edition : start_.editions) {
+            const std::optional<double> value = editionValue(quantity, edition);
+            line += fmt::format("{:>{}}{:>{}}", value ? shortNumber(*value / scale) : (quantity.edition ? "-" : ""),
+                                kEditionWidth, percent(relativeError(value, exact)), kErrorWidth);
+        }
+        endLine(out_, line + "  " + std::string(earth ? quantity.earthUnit : quantity.unit));
     }
     endLine(out_, fmt::format("G = {} m^3/(kg s^2){}", start_.gravConstant,
                               start_.editions.empty() ? "" : fmt::format("; the editions use {}", kEditionGravConstant)));
-    for (const EditionResult& edition : start_.editions) {
+    for (const EditionTrack& edition : start_.editions) {
         if (const std::string note = editionNote(edition); !note.empty()) {
             endLine(out_, fmt::format("{}: {}", editionName(edition), note));
         }
@@ -269,11 +224,13 @@ void ReportWriter::textSummary() {
         return;
     }
     std::string columns = "\n";
-    for (const Quantity& column : kPointColumns) {
-        columns += fmt::format("{:>{}}", fmt::format("{} {}", column.label, earth ? column.earthUnit : column.unit),
-                               kPointWidth);
+    for (const PointQuantity& column : pointQuantities()) {
+        if (shownIn(column, kText)) {
+            columns += fmt::format("{:>{}}", fmt::format("{} {}", column.label, earth ? column.earthUnit : column.unit),
+                                   kPointWidth);
+        }
     }
-    for (const EditionResult& edition : start_.editions) {
+    for (const EditionTrack& edition : start_.editions) {
         columns += fmt::format("{:>{}}", editionName(edition) + " g(r)", kPointWidth);
     }
     endLine(out_, columns);
@@ -282,30 +239,34 @@ void ReportWriter::textSummary() {
 void ReportWriter::csvSummary() {
     std::string names;
     if (start_.points) {
-        for (const Quantity& column : kPointColumns) {
-            names += fmt::format("{}{}", names.empty() ? "" : ",", column.csvName);
+        for (const PointQuantity& column : pointQuantities()) {
+            if (shownIn(column, kCsv)) {
+                names += fmt::format("{}{}", names.empty() ? "" : ",", column.csvName);
+            }
         }
-        for (const EditionResult& edition : start_.editions) {
+        for (const EditionTrack& edition : start_.editions) {
             names += fmt::format(",{0}_gravity_m_s2,{0}_gravity_relative_error", editionKey(edition));
         }
         out_.write(names + "\n");
         return;
     }
     std::string row;
-    const Values exact = exactValues(start_.exact);
-    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
-        names += fmt::format("{}{}", q == 0 ? "" : ",", kQuantities[q].csvName);
-        row += fmt::format("{}{}", q == 0 ? "" : ",", number(exact[q]));
+    for (const SummaryQuantity& quantity : summaryQuantities()) {
+        if (shownIn(quantity, kCsv)) {
+            const char* comma = names.empty() ? "" : ",";
+            names += fmt::format("{}{}", comma, quantity.csvName);
+            row += fmt::format("{}{}", comma, number(quantity.of(start_.exact)));
+        }
     }
     names += ",gravitational_constant_m3_kg_s2";
     row += fmt::format(",{}", number(start_.gravConstant));
-    for (const EditionResult& edition : start_.editions) {
-        const Values values = editionValues(edition);
-        for (std::size_t q = 0; q < kQuantities.size(); ++q) {
-            if (q < kEditionQuantities || q == kMeanDensityIndex) {
-                names += fmt::format(",{0}_{1},{0}_{2}_relative_error", editionKey(edition), kQuantities[q].csvName,
-                                     kQuantities[q].key);
-                row += fmt::format(",{},{}", number(values[q]), number(relativeError(values[q], exact[q])));
+    for (const EditionTrack& edition : start_.editions) {
+        for (const SummaryQuantity& quantity : summaryQuantities()) {
+            if (quantity.edition && shownIn(quantity, kCsv)) {
+                const std::optional<double> value = editionValue(quantity, edition);
+                names += fmt::format(",{0}_{1},{0}_{2}_relative_error", editionKey(edition), quantity.csvName,
+                                     quantity.key);
+                row += fmt::format(",{},{}", number(value), number(relativeError(value, quantity.of(start_.exact))));
             }
         }
         names += fmt::format(",{}_gravitational_constant_m3_kg_s2,{}_note", editionKey(edition), editionKey(edition));
@@ -316,9 +277,10 @@ void ReportWriter::csvSummary() {
 
 void ReportWriter::jsonSummary() {
     JsonObject top(out_, 0);
-    const Values exact = exactValues(start_.exact);
-    for (std::size_t q = 0; q < kQuantities.size(); ++q) {
-        top.number(kQuantities[q].key, exact[q]);
+    for (const SummaryQuantity& quantity : summaryQuantities()) {
+        if (shownIn(quantity, kJson)) {
+            top.number(quantity.key, quantity.of(start_.exact));
+        }
     }
     top.number("gravitational_constant", start_.gravConstant);
     if (start_.points) {
@@ -329,13 +291,14 @@ void ReportWriter::jsonSummary() {
 }
 
 void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional<double>> editionGravity) {
-    const auto values = pointValues(exact);
     switch (format_) {
     case Format::text: {  // right-aligned numbers: no trailing blanks to take off
         const bool earth = units_ == Units::earth;
-        for (std::size_t c = 0; c < values.size(); ++c) {
-            const double shown = values[c] / (earth ? kPointColumns[c].earthScale : 1.0);
-            out_.print("{:>{}.7g}", shown == 0.0 ? 0.0 : shown, kPointWidth);
+        for (const PointQuantity& column : pointQuantities()) {
+            if (shownIn(column, kText)) {
+                const double shown = column.of(exact) / (earth ? column.earthScale : 1.0);
+                out_.print("{:>{}.7g}", shown == 0.0 ? 0.0 : shown, kPointWidth);
+            }
         }
         for (const std::optional<double>& g : editionGravity) {
             if (g) {
@@ -347,12 +310,14 @@ void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional
         out_.write("\n");
         break;
     }
-    case Format::csv:
-        for (std::size_t c = 0; c < values.size(); ++c) {
-            if (c > 0) {
-                out_.write(",");
+    case Format::csv: {
+        bool first = true;
+        for (const PointQuantity& column : pointQuantities()) {
+            if (shownIn(column, kCsv)) {
+                out_.write(first ? "" : ",");
+                first = false;
+                putNumber(out_, column.of(exact));
             }
-            putNumber(out_, values[c]);
         }
         for (const std::optional<double>& g : editionGravity) {
             out_.write(",");
@@ -362,11 +327,14 @@ void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional
         }
         out_.write("\n");
         break;
+    }
     case Format::json: {
         out_.write(pointsWritten_ == 0 ? "\n    " : ",\n    ");
         JsonObject object(out_, 2);
-        for (std::size_t c = 0; c < values.size(); ++c) {
-            object.number(kPointColumns[c].key, values[c]);
+        for (const PointQuantity& column : pointQuantities()) {
+            if (shownIn(column, kJson)) {
+                object.number(column.key, column.of(exact));
+            }
         }
         for (std::size_t e = 0; e < editionGravity.size(); ++e) {
             if (editionGravity[e]) {
@@ -383,10 +351,11 @@ void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional
     ++pointsWritten_;
 }
 
-void ReportWriter::finish(std::span<const EditionResult> editions) {
+void ReportWriter::finish() {
+    const std::span<const EditionTrack> editions = start_.editions;
     switch (format_) {
     case Format::text:
-        for (const EditionResult& edition : editions) {
+        for (const EditionTrack& edition : editions) {
             if (stoppedAtQuery(edition)) {  // the other notes came with the summary
                 endLine(out_, fmt::format("{}: {}", editionName(edition), editionNote(edition)));
             }
@@ -394,7 +363,7 @@ void ReportWriter::finish(std::span<const EditionResult> editions) {
         break;
     case Format::csv:
         if (start_.points) {  // one table on standard output: the notes go to standard error
-            for (const EditionResult& edition : editions) {
+            for (const EditionTrack& edition : editions) {
                 if (const std::string note = editionNote(edition); !note.empty()) {
                     out_.flush();
                     complain({editionName(edition), ": ", note});
@@ -406,7 +375,7 @@ void ReportWriter::finish(std::span<const EditionResult> editions) {
         if (start_.points) {
             out_.write(pointsWritten_ == 0 ? "]" : "\n  ]");
         }
-        for (const EditionResult& edition : editions) {
+        for (const EditionTrack& edition : editions) {
             out_.print(",\n  \"{}\": ", editionKey(edition));
             jsonEdition(out_, edition);
         }
@@ -414,6 +383,65 @@ void ReportWriter::finish(std::span<const EditionResult> editions) {
         break;
     }
     out_.flush();
+}
+
+namespace {
+
+constexpr std::size_t kPointBlock = 4096;  // points computed and written together
+
+// The points asked for, in order: the --at radii, then the profile's; made as they are needed.
+class PointRadii {
+public:
+    PointRadii(const ReportRequest& request, double bodyRadius)
+        : at_(request.at), profile_(request.profile.value_or(-1)), bodyRadius_(bodyRadius) {}
+    bool any() const { return !at_.empty() || profile_ >= 0; }
+    // The next block of at most kPointBlock radii; empty at the end.
+    std::vector<double> nextBlock() {
+        std::vector<double> block;
+        for (; block.size() < kPointBlock && next_ < at_.size(); ++next_) {
+            block.push_back(at_[next_]);
+        }
+        for (; block.size() < kPointBlock && profile_ >= 0 && step_ <= profile_; ++step_) {
+            block.push_back(step_ == profile_ ? bodyRadius_
+                                              : bodyRadius_ * (static_cast<double>(step_) / static_cast<double>(profile_)));
+        }
+        return block;
+    }
+
+private:
+    const std::vector<double>& at_;
+    long profile_;
+    double bodyRadius_;
+    std::size_t next_ = 0;
+    long step_ = 0;
+};
+
+}  // namespace
+
+void writeReport(Output& out, const ReportRequest& request, const PreparedBody& prepared) {
+    std::vector<EditionTrack> editions;
+    if (request.compare) {
+        for (const Edition edition : kEditions) {
+            editions.emplace_back(edition, prepared.radius, prepared.editions);
+        }
+    }
+    PointRadii radii(request, prepared.radius);
+    const ReportStart start{prepared.gravConstant, prepared.summary, editions, radii.any()};
+    ReportWriter writer(out, request.format, request.units, start);
+    for (std::vector<double> block = radii.nextBlock(); !block.empty(); block = radii.nextBlock()) {
+        std::vector<std::vector<std::optional<double>>> accelerations;
+        for (EditionTrack& edition : editions) {
+            accelerations.push_back(edition.block(block));
+        }
+        std::vector<std::optional<double>> atPoint(editions.size());
+        for (std::size_t i = 0; i < block.size(); ++i) {
+            for (std::size_t e = 0; e < editions.size(); ++e) {
+                atPoint[e] = accelerations[e][i];
+            }
+            writer.point(prepared.body.at(block[i]), atPoint);
+        }
+    }
+    writer.finish();
 }
 
 }  // namespace pondera::layered

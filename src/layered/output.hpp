@@ -3,10 +3,13 @@
 // they come: the summary first, then each point, so that no format holds the points in memory.
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "layered/editions.hpp"
 #include "layered/layered_body.hpp"
+#include "layered/preparation.hpp"
 #include "layered/stream.hpp"
 
 namespace pondera::layered {
@@ -17,9 +20,15 @@ enum class Units { si, earth };  // earth: km, g/cm^3, GPa and Earth masses in t
 struct ReportStart {
     double gravConstant;
     Summary exact;
-    std::vector<EditionResult> editions;  // for --compare: each edition's summary, no points yet
-    bool points;                          // whether points follow (--at, --profile)
+    std::span<const EditionTrack> editions;  // for --compare: each edition, its points still to come
+    bool points;                             // whether points follow (--at, --profile)
 };
+
+// The name of a stage as the output writes it: "volume", ..., "surface_gravity", "query".
+std::string_view stageName(Stage stage);
+
+// Why an edition shows fewer values than asked for, or nothing when it shows them all.
+std::string editionNote(const EditionTrack& edition);
 
 class ReportWriter {
 public:
@@ -30,7 +39,7 @@ public:
     void point(const RadialPoint& exact, std::span<const std::optional<double>> editionGravity);
 
     // The end, with the editions as they finished (a failure at a point is known only now).
-    void finish(std::span<const EditionResult> editions);
+    void finish();
 
 private:
     void textSummary();
@@ -43,5 +52,17 @@ private:
     const ReportStart& start_;
     std::size_t pointsWritten_ = 0;
 };
+
+// What a report shows besides the summary.
+struct ReportRequest {
+    Format format = Format::text;
+    Units units = Units::si;
+    bool compare = false;         // each edition beside the exact values
+    std::vector<double> at;       // points at these radii
+    std::optional<long> profile;  // then N + 1 evenly spaced points from 0 to R
+};
+
+// The report of a body: the summary, then the points in blocks, each edition beside them.
+void writeReport(Output& out, const ReportRequest& request, const PreparedBody& body);
 
 }  // namespace pondera::layered

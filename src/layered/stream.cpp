@@ -15,6 +15,40 @@
 namespace pondera::layered {
 namespace {
 
+// How many bytes at the start of `text` a terminal shows as they are: printable ASCII or one
+// whole UTF-8 character that is not a control; 0 for a byte to be shown escaped.
+std::size_t shownLength(std::string_view text) noexcept {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(0);
+    if (lead < 0x80) {
+        return lead >= 0x20 && lead != 0x7f ? 1 : 0;
+    }
+    std::size_t length = 0;
+    unsigned char low = 0x80;  // the second byte's range, narrowed against overlong forms and surrogates
+    unsigned char high = 0xbf;
+    if (lead >= 0xc2 && lead <= 0xdf) {
+        length = 2;
+        low = lead == 0xc2 ? 0xa0 : 0x80;  // U+0080..U+009F are controls
+    } else if (lead >= 0xe0 && lead <= 0xef) {
+        length = 3;
+        low = lead == 0xe0 ? 0xa0 : 0x80;
+        high = lead == 0xed ? 0x9f : 0xbf;
+    } else if (lead >= 0xf0 && lead <= 0xf4) {
+        length = 4;
+        low = lead == 0xf0 ? 0x90 : 0x80;
+        high = lead == 0xf4 ? 0x8f : 0xbf;
+    }
+    if (length == 0 || text.size() < length || byte(1) < low || byte(1) > high) {
+        return 0;
+    }
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xbf) {
+            return 0;
+        }
+    }
+    return length;
+}
+
 #ifdef _WIN32
 constexpr int kReadFlags = O_RDONLY | O_BINARY;
 #else
@@ -101,6 +135,19 @@ std::string_view LineReader::peek(std::size_t size) {
     return {begin_, static_cast<std::size_t>(end_ - begin_)};
 }
 
+bool LineReader::readAll(std::string& text, std::size_t limit) {
+    for (;;) {
+        text.append(begin_, end_);
+        begin_ = end_;
+        if (text.size() > limit) {
+            return false;
+        }
+        if (!refill()) {
+            return error_ == 0;
+        }
+    }
+}
+
 LineReader::Next LineReader::next(std::string_view& line) {
     std::size_t searched = 0;
     for (;;) {
@@ -150,7 +197,19 @@ void complain(std::initializer_list<std::string_view> parts) noexcept {
     };
     add("pondera: ");
     for (std::string_view part : parts) {
-        add(part);
+        while (!part.empty()) {
+            const std::size_t length = shownLength(part);
+            if (length > 0) {
+                add(part.substr(0, length));
+                part.remove_prefix(length);
+            } else {
+                constexpr char kHex[] = "0123456789abcdef";
+                const auto byte = static_cast<unsigned char>(part.front());
+                const char escaped[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15]};
+                add(std::string_view(escaped, sizeof escaped));
+                part.remove_prefix(1);
+            }
+        }
     }
     line[size++] = '\n';
     const int saved = errno;
@@ -178,6 +237,12 @@ int openToRead(const std::string& path) {
     }
 #endif
     return fd;
+}
+
+void closeFile(int fd) {
+    if (fd > 2) {
+        ::close(fd);
+    }
 }
 
 }  // namespace pondera::layered

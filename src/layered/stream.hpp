@@ -33,6 +33,9 @@ public:
     // The unread input's first bytes without reading them: `size` of them (at most kLineLimit)
     // unless the input ends or fails first.
     std::string_view peek(std::size_t size);
+    // The unread input appended to `text`: true once it is all there; false when it holds more
+    // than `limit` bytes (not read past its limit's block) or a read fails (error() says why).
+    bool readAll(std::string& text, std::size_t limit);
     int error() const { return error_; }
     // A read a signal interrupts is tried again, unless `stop` says to give up: the read then
     // fails with EINTR. `stop` lets a caller run its signal handlers (Python's KeyboardInterrupt).
@@ -85,8 +88,9 @@ private:
     fmt::memory_buffer buffer_;
 };
 
-// One line "pondera: PARTS...\n" on standard error, in a fixed buffer; a failure to write it is
-// ignored, since there is nowhere left to say so.
+// One line "pondera: PARTS...\n" on standard error, in a fixed buffer; control bytes and bytes
+// that are not UTF-8 are shown as \xNN, so no part can split the line or reach the terminal as
+// a command. A failure to write it is ignored, since there is nowhere left to say so.
 void complain(std::initializer_list<std::string_view> parts) noexcept;
 
 // Binary standard streams where the system has text ones, so every platform reads and writes the
@@ -96,5 +100,8 @@ void useBinaryStandardStreams();
 // Opens a file to read, on a descriptor above the standard three so that a closed standard one
 // stays closed; -1 with errno set on failure.
 int openToRead(const std::string& path);
+
+// Closes a descriptor openToRead gave; the standard three stay open.
+void closeFile(int fd);
 
 }  // namespace pondera::layered

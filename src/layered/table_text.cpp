@@ -270,9 +270,7 @@ std::variant<bool, TableError> nextLine(LineReader& in, std::size_t number, std:
     return true;
 }
 
-std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> bodyRadius) {
-    std::deque<TableEntry> rows;  // grows in blocks: no copy of the whole while reading
-    JumpFinder jumps;
+std::optional<TableError> forEachLine(LineReader& in, const LineTaker& take) {
     std::string_view line;
     for (std::size_t number = 1;; ++number) {
         const std::variant<bool, TableError> next = nextLine(in, number, line);
@@ -280,8 +278,18 @@ std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> 
             return *error;
         }
         if (!std::get<bool>(next)) {
-            break;
+            return std::nullopt;
         }
+        if (auto error = take(line, number)) {
+            return error;
+        }
+    }
+}
+
+std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> bodyRadius) {
+    std::deque<TableEntry> rows;  // grows in blocks: no copy of the whole while reading
+    JumpFinder jumps;
+    auto error = forEachLine(in, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
         auto parsed = parseLine(line);
         if (auto* message = std::get_if<std::string>(&parsed)) {
             return TableError{number, std::move(*message)};
@@ -293,6 +301,10 @@ std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> 
             jumps.add(*row, rows.size(), number);
             rows.push_back(*row);
         }
+        return std::nullopt;
+    });
+    if (error) {
+        return *error;
     }
     if (rows.empty()) {
         return TableError{0, "empty table: no line holds a radius and a density"};

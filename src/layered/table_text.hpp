@@ -2,6 +2,7 @@
 // A density table as text: lines "r D", the two numbers separated by blanks, tabs or one comma;
 // '#' starts a comment; empty lines are skipped. Numbers are read as the editions read them.
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,5 +63,10 @@ std::string quoted(std::string_view text);
 // Line `number` of a table or model file into `line`, the byte-order mark of line 1 taken off:
 // true, false at the end of the input, or the error that ends the reading.
 std::variant<bool, TableError> nextLine(LineReader& in, std::size_t number, std::string_view& line);
+
+// Each line of the input as nextLine gives it, with its number, until `take` gives an error or the
+// input ends.
+using LineTaker = std::function<std::optional<TableError>(std::string_view, std::size_t)>;
+std::optional<TableError> forEachLine(LineReader& in, const LineTaker& take);
 
 }  // namespace pondera::layered

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <string>
 
 namespace pondera::layered {
@@ -124,6 +126,30 @@ TEST(TableText, LongTablesKeepEqualRadiiAsWrittenAndWarnOfTheFirstJumpWrittenInw
     EXPECT_EQ(warning->line, 11U);
     EXPECT_EQ(warning->message, "warning: the rows of radius 20 are written from the surface inwards, but the density "
                                 "90 is taken as the inner side, as the editions take it");
+}
+
+// The same rows as the editions take them (20) and one row more (21): the editions' sort reverses
+// the jump at radius 6, written from the centre outwards, and is warned of; past their 20 rows the
+// jump is taken as written, with no warning.
+TEST(TableText, TheFirstTableTooLongForTheEditionsTakesAJumpAsWritten) {
+    const std::string twenty = "13 87\n9 91\n14 86\n10 90\n3 97\n6 94\n6 50\n18 82\n2 98\n7 93\n1 99\n5 95\n17 83\n"
+                               "19 81\n11 89\n4 96\n12 88\n8 92\n16 84\n15 85\n";
+    std::optional<TableWarning> warning;
+    const std::vector<double> editions = orderedDensities(twenty, &warning);
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(warning->line, 6U);
+    EXPECT_EQ(editions[5], 50);
+    const std::vector<double> written = orderedDensities(twenty + "20 80\n", &warning);
+    EXPECT_FALSE(warning);
+    EXPECT_EQ(written[5], 94);
+    EXPECT_EQ(written[6], 50);
+}
+
+// -0 is read as +0: no minus sign reaches a value, a warning or the editions' table.
+TEST(TableText, MinusZeroIsZero) {
+    const auto rows = rowsOf("-0 -0\n1 1\n");
+    EXPECT_FALSE(std::signbit(rows.at(0).radius));
+    EXPECT_FALSE(std::signbit(rows.at(0).density));
 }
 
 }  // namespace

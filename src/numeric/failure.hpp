@@ -21,6 +21,19 @@ constexpr std::string_view failureMessage(FailureKind kind) {
     return {};
 }
 
+// The kind as a name: "invalid_operation", "divide_by_zero", "overflow".
+constexpr std::string_view failureName(FailureKind kind) {
+    switch (kind) {
+    case FailureKind::InvalidOperation:
+        return "invalid_operation";
+    case FailureKind::DivideByZero:
+        return "divide_by_zero";
+    case FailureKind::Overflow:
+        return "overflow";
+    }
+    return {};
+}
+
 constexpr int failureCode(FailureKind kind) {
     switch (kind) {
     case FailureKind::InvalidOperation:

@@ -59,9 +59,10 @@ void fuzzModel(std::string_view text, InputFormat format) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
-    constexpr InputFormat kForced[] = {InputFormat::csv, InputFormat::discontinuity, InputFormat::json};
-    if (!text.empty() && text[0] >= 1 && text[0] <= 3) {
-        fuzzModel(text.substr(1), kForced[text[0] - 1]);
+    const auto formats = inputFormats();  // the first byte 1, 2, ... forces the format of that entry
+    if (!text.empty() && text[0] >= 1 && static_cast<std::size_t>(text[0]) < formats.size() &&
+        formats[static_cast<std::size_t>(text[0])].read != nullptr) {
+        fuzzModel(text.substr(1), formats[static_cast<std::size_t>(text[0])].format);
         return 0;
     }
     if (const InputFormat format = detectFormat(text); format != InputFormat::table) {

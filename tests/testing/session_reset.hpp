@@ -5,7 +5,7 @@
 #include "console/writer.hpp"
 #include "dialogue/dialogue12.hpp"
 #include "dialogue/dialogue20.hpp"
-#include "dialogue/table.hpp"
+#include "dialogue/table_stage.hpp"
 #include "model/body_model_12.hpp"
 #include "model/body_model_20.hpp"
 #include "model/table.hpp"

@@ -182,9 +182,6 @@ function ponderaJson(input, profilePoints) {
   return JSON.parse(execFileSync(command[0], [...command.slice(1), ...args]).toString());
 }
 
-const jsonKeys = { radius: 'radius', volume: 'volume', mass: 'mass', meanDensity: 'mean_density', surfaceAccel: 'surface_gravity',
-  potentialEnergy: 'potential_energy', centralPressure: 'central_pressure', momentOfInertiaFactor: 'moment_of_inertia_factor' };
-
 // Picks an example in the pondera view; every value shown must be pondera's, to the last bit.
 // `example`: the picker's choice; `input`: pondera's arguments for the same body.
 async function checkPonderaView(browser, base, example, input, shot) {
@@ -207,18 +204,28 @@ async function checkPonderaView(browser, base, example, input, shot) {
   const profilePoints = 200;
   const json = ponderaJson(input, profilePoints);
   const wrong = cells.filter(({ quantity, source, value }) => {
-    const expected = source === 'exact' ? json[jsonKeys[quantity]] : json[`edition_${source}`]?.[jsonKeys[quantity]];
+    const expected = source === 'exact' ? json[quantity] : json[`edition_${source}`]?.[quantity];
     return expected !== value;
   });
   const editionsShown = ['12', '20'].filter((e) => !json[`edition_${e}`].unavailable).length;
-  check(cells.length === 8 + 6 * editionsShown && wrong.length === 0,
+  check(cells.length === 8 + 7 * editionsShown && wrong.length === 0,
     `pondera view (${example}): ${cells.length} values shown equal pondera --format json` +
     (wrong.length ? `; differ: ${JSON.stringify(wrong)}` : ''));
+  // Each edition's error, signed as pondera's: (edition - exact) / exact of the values it prints.
+  const errors = await page.$$eval('#pondera-summary td[data-error]', (tds) =>
+    tds.map((td) => ({ quantity: td.dataset.quantity, source: td.dataset.source, error: td.dataset.error, text: td.textContent })));
+  const wrongErrors = errors.filter(({ quantity, source, error, text }) => {
+    const exact = json[quantity];
+    const expected = exact === 0 ? 'null' : String((json[`edition_${source}`][quantity] - exact) / exact);
+    return error !== expected || (error !== 'null' && !/^[+-]/.test(text));
+  });
+  check(errors.length === 7 * editionsShown && wrongErrors.length === 0,
+    `pondera view (${example}): the ${errors.length} errors shown are pondera's` +
+    (wrongErrors.length ? `; differ: ${JSON.stringify(wrongErrors)}` : ''));
   let pointsWrong = 0;
   json.points.forEach((point, i) => {
     const shown = result.points[i];
-    const same = shown.radius === point.r && shown.density === point.density && shown.gravity === point.gravity &&
-      shown.pressure === point.pressure && shown.enclosedMass === point.enclosed_mass &&
+    const same = Object.keys(point).filter((key) => !key.startsWith('edition_')).every((key) => shown[key] === point[key]) &&
       ['12', '20'].every((e, k) => result.editions[k].accelerations?.[i] === point[`edition_${e}`]?.gravity);
     if (!same) pointsWrong += 1;
   });
@@ -232,7 +239,7 @@ async function checkPonderaView(browser, base, example, input, shot) {
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
   const unavailable = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
   const expectedNotes = ['12', '20'].filter((e) => json[`edition_${e}`].unavailable)
-    .map((e) => `pndr${e}: ${json[`edition_${e}`].unavailable}`);
+    .map((e) => `pndr${e}: not computed: ${json[`edition_${e}`].unavailable}`);
   check(JSON.stringify(unavailable) === JSON.stringify(expectedNotes),
     `pondera view (${example}): the editions said unavailable as pondera says (${JSON.stringify(unavailable)})`);
 

@@ -4,25 +4,6 @@
 const PROFILE_POINTS = 200;
 const OUTSIDE_POINTS = 50;  // g(r) on to twice the radius, at R (1 + i/50)
 
-// Each exact quantity, and the edition's report value beside it (`edition`: its key and place in
-// the report, which an edition fills as far as it gets).
-const quantities = [
-  { key: 'radius', label: 'R', unit: 'm', edition: ['radius', 0] },
-  { key: 'volume', label: 'V', unit: 'm³', edition: ['volume', 1] },
-  { key: 'mass', label: 'M', unit: 'kg', edition: ['mass', 2] },
-  { key: 'meanDensity', label: 'mean density', unit: 'kg/m³', edition: null },
-  { key: 'surfaceAccel', label: 'g(R)', unit: 'm/s²', edition: ['surfaceAccel', 3] },
-  { key: 'potentialEnergy', label: 'E', unit: 'J', edition: ['potentialEnergy', 4] },
-  { key: 'centralPressure', label: 'P(0)', unit: 'Pa', edition: ['centralPressure', 5] },
-  { key: 'momentOfInertiaFactor', label: 'I/(M R²)', unit: '', edition: null },
-];
-
-// An edition's report value, if it got that far.
-function reported(run, edition) {
-  if (!run.report || edition === null) return undefined;
-  const [key, place] = edition;
-  return place <= run.reportedQuantities ? run.report[key] : undefined;
-}
 const series = { exact: '#1d2430', 12: '#c0392b', 20: '#2471a3' };
 
 let core = null;
@@ -46,45 +27,28 @@ function element(tag, attributes = {}, ...children) {
   return node;
 }
 
-// As pondera writes it: nothing beside an exact 0, else the signed per cent to three digits.
-function relativeError(value, exact) {
-  if (exact === 0 || !Number.isFinite(exact)) return '';
-  if (value === exact) return '+0%';
-  const percent = ((value - exact) / Math.abs(exact)) * 100;
-  return `${percent >= 0 ? '+' : ''}${Number(percent.toPrecision(3))}%`;
-}
-
 const shown = (value) => (Number.isNaN(value) ? 'undefined' : String(value));
+const superscripts = (text) => text.replace('^2', '²').replace('^3', '³');
 
 function valueCell(value, quantity, source) {
   return element('td', { 'data-quantity': quantity, 'data-source': source, 'data-value': String(value) }, shown(value));
 }
 
-// Why an edition gives no value for a quantity: it refused the table, or its failure stopped it.
-function editionNote(edition) {
-  if (edition.unavailable) return `pndr${edition.edition}: ${edition.unavailable}`;
-  if (edition.failure) {
-    const { stage, queryRadius, message, code } = edition.failure;
-    const where = stage === 'query' ? `at the query of r = ${queryRadius}` : `computing ${stage}`;
-    return `pndr${edition.edition}: stops ${where} with the report "? Error: ${message}" (Error Code ${code})`;
-  }
-  return null;
-}
-
+// The library's rows: each quantity exact, and each edition's value and error beside it.
 function summaryTable(result) {
   const head = element('tr', {}, ...['', 'exact', 'pndr12', 'error', 'pndr20', 'error', ''].map((t) => element('th', {}, t)));
-  const rows = quantities.map(({ key, label, unit, edition }) => {
-    const exact = result.exact[key];
-    const cells = [element('td', {}, label), valueCell(exact, key, 'exact')];
-    for (const run of result.editions) {
-      const value = reported(run, edition);
-      if (value === undefined) {
-        cells.push(element('td', {}, '-'), element('td', { class: 'error' }, ''));
+  const rows = result.summary.map(({ key, label, unit, exact, editions }) => {
+    const cells = [element('td', {}, superscripts(label)), valueCell(exact, key, 'exact')];
+    for (const cell of editions) {
+      if (cell.value === null) {
+        cells.push(element('td', {}, cell.computed ? '-' : ''), element('td', { class: 'error' }, ''));
       } else {
-        cells.push(valueCell(value, key, String(run.edition)), element('td', { class: 'error' }, relativeError(value, exact)));
+        cells.push(valueCell(cell.value, key, String(cell.edition)),
+          element('td', { class: 'error', 'data-quantity': key, 'data-source': String(cell.edition),
+            'data-error': String(cell.error) }, cell.errorText));
       }
     }
-    cells.push(element('td', {}, unit));
+    cells.push(element('td', {}, superscripts(unit)));
     return element('tr', {}, ...cells);
   });
   return element('table', { id: 'pondera-summary' }, element('thead', {}, head), element('tbody', {}, ...rows));
@@ -149,23 +113,24 @@ function plot(title, yLabel, lines) {
 
 function plots(result) {
   const km = (r) => r / 1000;
-  const inside = result.points.filter((p) => p.radius <= result.exact.radius);
-  const gravityLines = [{ name: 'exact', color: series.exact, points: result.points.map((p) => [km(p.radius), p.gravity]) }];
-  const pressureLines = [{ name: 'exact', color: series.exact, points: inside.map((p) => [km(p.radius), p.pressure]) }];
+  const radius = result.summary.find((q) => q.key === 'radius').exact;
+  const inside = result.points.filter((p) => p.r <= radius);
+  const gravityLines = [{ name: 'exact', color: series.exact, points: result.points.map((p) => [km(p.r), p.gravity]) }];
+  const pressureLines = [{ name: 'exact', color: series.exact, points: inside.map((p) => [km(p.r), p.pressure]) }];
   for (const run of result.editions) {
-    if (run.accelerations?.length > 0) {
+    if (run.accelerations.length > 0) {
       gravityLines.push({ name: `pndr${run.edition}`, color: series[run.edition],
-        points: run.accelerations.map((g, i) => [km(result.points[i].radius), g]) });
+        points: run.accelerations.map((g, i) => [km(result.points[i].r), g]) });
     }
-    const centralPressure = reported(run, quantities.find((q) => q.key === 'centralPressure').edition);
-    if (centralPressure !== undefined) {
-      pressureLines.push({ name: `pndr${run.edition} P(0)`, color: series[run.edition], dots: true, points: [[0, centralPressure]] });
+    if (run.central_pressure !== null) {
+      pressureLines.push({ name: `pndr${run.edition} P(0)`, color: series[run.edition], dots: true,
+        points: [[0, run.central_pressure]] });
     }
   }
   return element('div', { class: 'plots' },
     plot('g(r): the acceleration of gravity', 'g, m/s²', gravityLines),
     plot('P(r): the pressure', 'P, Pa', pressureLines),
-    plot('the density', 'ρ, kg/m³', [{ name: 'density', color: series.exact, points: inside.map((p) => [km(p.radius), p.density]) }]));
+    plot('the density', 'ρ, kg/m³', [{ name: 'density', color: series.exact, points: inside.map((p) => [km(p.r), p.density]) }]));
 }
 
 // The library's answer, or its failure (no memory for a huge input, say) as a message.
@@ -184,11 +149,12 @@ function showResult(output, result, started) {
     return;
   }
   window.ponderaResult = result;  // for the browser test
-  const notes = result.editions.map(editionNote).filter(Boolean)
-    .map((note) => element('p', { class: 'message edition-note' }, note));
-  if (result.warning) notes.unshift(element('p', { class: 'message' }, result.warning));
+  const notes = [...result.warnings.map((warning) => element('p', { class: 'message' }, warning)),
+    ...result.notes.map((note) => element('p', { class: 'message edition-note' }, note))];
+  const sameG = result.gravConstant === result.editionGravConstant;
   output.replaceChildren(
-    element('p', { class: 'hint' }, `${result.name}: G = ${result.gravConstant} m³/(kg s²), as the editions use; ` +
+    element('p', { class: 'hint' }, `${result.name}: G = ${result.gravConstant} m³/(kg s²)` +
+      (sameG ? ', as the editions use; ' : `; the editions use ${result.editionGravConstant}; `) +
       `computed in ${(performance.now() - started).toFixed(0)} ms.`),
     summaryTable(result), ...notes, plots(result));
   output.dataset.ready = 'true';

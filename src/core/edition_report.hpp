@@ -17,13 +17,6 @@ enum class Edition { v12, v20 };
 // Where an edition's computation stands: the report's quantities in their order, then the queries.
 enum class Stage { volume, mass, surfaceAccel, potentialEnergy, centralPressure, query };
 
-// The name of a stage as pondera's output writes it: "volume", ..., "surface_gravity", "query".
-constexpr std::string_view stageName(Stage stage) {
-    constexpr std::string_view kNames[] = {"volume",           "mass",             "surface_gravity",
-                                           "potential_energy", "central_pressure", "query"};
-    return kNames[static_cast<int>(stage)];
-}
-
 // The failure that stopped an edition, where it arose; `queryRadius` for a failure at a query.
 struct EditionFailure {
     FailureKind kind;
@@ -31,6 +24,7 @@ struct EditionFailure {
     double queryRadius;
 
     int code() const { return failureCode(kind); }
+    std::string_view name() const { return failureName(kind); }
     std::string_view message() const { return failureMessage(kind); }
     // The exact bytes the program prints for it.
     std::string report() const { return std::string(FailureReport(kind).text()); }

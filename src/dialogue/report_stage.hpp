@@ -8,7 +8,7 @@
 #include "dialogue/bad_parameter.hpp"
 #include "dialogue/state.hpp"
 #include "console/failure_report.hpp"
-#include "core/report.hpp"
+#include "core/edition_report.hpp"
 
 namespace pondera {
 

@@ -1,4 +1,4 @@
-#include "dialogue/report.hpp"
+#include "dialogue/report_stage.hpp"
 
 namespace pondera {
 

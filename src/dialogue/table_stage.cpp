@@ -1,4 +1,4 @@
-#include "dialogue/table.hpp"
+#include "dialogue/table_stage.hpp"
 
 #include "console/reader.hpp"
 #include "console/writer.hpp"

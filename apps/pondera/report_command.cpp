@@ -1,0 +1,271 @@
+// `pondera [TABLE] [options]`: the options of a body's report; the library prepares the body and
+// writes the report.
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include <CLI/CLI.hpp>
+#include <fmt/format.h>
+
+#include "layered/model_file.hpp"
+#include "layered/output.hpp"
+#include "layered/preparation.hpp"
+#include "layered/stream.hpp"
+#include "layered/table_text.hpp"
+#include "subcommands.hpp"
+
+namespace pondera::app {
+namespace {
+
+using namespace pondera::layered;
+
+constexpr long kProfileLimit = 10'000'000;
+
+// What the input is and its units: a built-in model, a format forced, a table's units.
+struct ModelOptions {
+    std::optional<std::string> builtin;  // --model NAME or list
+    std::optional<InputFormat> format;   // --input-format; by default told from the content
+    double lengthFactor = 1.0;           // --length-unit km: 1000
+    double densityFactor = 1.0;          // --density-unit g/cm3: 1000
+};
+
+struct Options {
+    std::string table = "-";
+    std::optional<double> radius;
+    double gravConstant = kDefaultGravConstant;
+    bool codata = false;
+    ReportRequest report;
+    ModelOptions model;
+};
+
+// The command line
+
+// A number as the editions read it, or why not; `positive` asks for one above 0.
+std::string numberProblem(const std::string& text, bool positive) {
+    const auto value = readNumber(text);
+    if (const auto* message = std::get_if<std::string>(&value)) {
+        return *message;
+    }
+    if (positive && !(std::get<double>(value) > 0.0)) {
+        return "must be above 0";
+    }
+    if (std::get<double>(value) < 0.0) {
+        return "must be 0 or more";
+    }
+    return {};
+}
+
+double numberIn(const std::string& text) { return std::get<double>(readNumber(text)) + 0.0; }
+
+// "r[,r...]", each checked by numberProblem.
+std::vector<std::string> fieldsOf(const std::string& text) {
+    std::vector<std::string> fields;
+    std::size_t start = 0;
+    for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
+        fields.push_back(text.substr(start, comma - start));
+    }
+    fields.push_back(text.substr(start));
+    return fields;
+}
+
+std::string radiiProblem(const std::string& text) {
+    for (const std::string& field : fieldsOf(text)) {
+        if (std::string problem = numberProblem(field, false); !problem.empty()) {
+            return problem;
+        }
+    }
+    return {};
+}
+
+std::string countProblem(const std::string& text) {
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return fmt::format("'{}' is not a whole number", pondera::layered::quoted(text));
+    }
+    if (text.size() > 8 || std::stol(text) < 1 || std::stol(text) > kProfileLimit) {
+        return fmt::format("must be from 1 to {}", kProfileLimit);
+    }
+    return {};
+}
+
+// --model, --input-format, --length-unit, --density-unit as typed.
+struct ModelTexts {
+    std::optional<std::string> builtin;
+    std::optional<std::string> format;
+    std::string lengthUnit = "m";
+    std::string densityUnit = "kg/m3";
+};
+
+std::vector<std::string> builtinNames() {
+    std::vector<std::string> names = {"list"};
+    for (const BuiltinModel& model : builtinModels()) {
+        names.emplace_back(model.name);
+    }
+    return names;
+}
+
+ModelTexts addModelOptions(CLI::App& app) {
+    ModelTexts texts;
+    app.add_option("--model", texts.builtin, "a model built in, in place of TABLE; 'list' names them")
+        ->option_text("NAME|list")
+        ->check(CLI::IsMember(builtinNames()));
+    std::string formatHelp = "the input's format (default: told from its content)";
+    std::vector<std::string> formatNames;
+    for (const InputFormatInfo& info : inputFormats()) {
+        formatHelp += fmt::format("{} {}", formatNames.empty() ? ":" : ",", info.description);
+        formatNames.emplace_back(info.name);
+    }
+    app.add_option("--input-format", texts.format, formatHelp)
+        ->option_text(inputFormatNames("|"))
+        ->check(CLI::IsMember(formatNames));
+    app.add_option("--length-unit", texts.lengthUnit, "of a two-column table's radii and of -R (default m)")
+        ->option_text("m|km")
+        ->check(CLI::IsMember({"m", "km"}));
+    app.add_option("--density-unit", texts.densityUnit, "of a two-column table's densities (default kg/m3)")
+        ->option_text("kg/m3|g/cm3")
+        ->check(CLI::IsMember({"kg/m3", "g/cm3"}));
+    return texts;
+}
+
+ModelOptions modelOptionsOf(const ModelTexts& texts) {
+    ModelOptions options;
+    options.builtin = texts.builtin;
+    if (texts.format) {
+        options.format = inputFormatNamed(*texts.format);
+    }
+    options.lengthFactor = texts.lengthUnit == "km" ? 1e3 : 1.0;
+    options.densityFactor = texts.densityUnit == "g/cm3" ? 1e3 : 1.0;
+    return options;
+}
+
+// A usage error on one line, as every message of pondera: "pondera: ...".
+int usageError(const CLI::ParseError& error) {
+    std::string message = error.what();
+    std::replace(message.begin(), message.end(), '\n', ' ');
+    complain({message, " (see pondera --help)"});
+    return 2;
+}
+
+// The options, or the exit status when the command line leaves nothing to compute (help, version,
+// a usage error). Help and version go through `out`, whose failure is reported like any other.
+std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
+    CLI::App app{"Exact gravity of a spherical body whose density is linear in r between table radii,\n"
+                 "with the error of the pndr12 and pndr20 editions beside it.",
+                 "pondera"};
+    Options options;
+    std::optional<std::string> radius;
+    std::optional<std::string> gravity;
+    std::vector<std::string> at;
+    std::optional<std::string> profile;
+    std::string format = "text";
+    std::string units = "si";
+    app.add_option("TABLE", options.table,
+                   "lines \"r D\" (radius in m, density in kg/m^3; blanks, tabs or one comma between; '#' starts "
+                   "a comment); '-' or none: standard input. Repeated radii make a jump, ordered as the editions "
+                   "order them")
+        ->option_text("FILE");
+    const auto positiveNumber = [](const std::string& text) { return numberProblem(text, true); };
+    app.add_option("-R,--radius", radius, "outside radius in m (default: the largest table radius)")
+        ->option_text("R")
+        ->check(positiveNumber);
+    const std::string gravityHelp = kDefaultGravConstant == kEditionGravConstant
+                                        ? fmt::format("default {}, the editions' value", kDefaultGravConstant)
+                                        : fmt::format("default {}", kDefaultGravConstant);
+    auto* gravityOption = app.add_option("-G,--gravitational-constant", gravity, gravityHelp)
+                              ->option_text("G")
+                              ->check(positiveNumber);
+    app.add_flag("--codata", options.codata, fmt::format("G = {:.5e}", kCodataGravConstant))->excludes(gravityOption);
+    app.add_option("--at", at, "also g(r) and P(r) at these radii")
+        ->option_text("r[,r...]")
+        ->allow_extra_args(false)
+        ->check(radiiProblem);
+    app.add_option("--profile", profile, "r, density, m(r), g(r), P(r) at N+1 evenly spaced radii from 0 to R")
+        ->option_text("N")
+        ->check(countProblem);
+    app.add_flag("--compare", options.report.compare, "each edition's value beside the exact one, with the error");
+    app.add_option("--format", format, "default text")
+        ->option_text("text|csv|json")
+        ->check(CLI::IsMember({"text", "csv", "json"}));
+    app.add_option("--units", units, "of the text output: si (default) or earth (km, g/cm^3, GPa, Earth masses)")
+        ->option_text("si|earth")
+        ->check(CLI::IsMember({"si", "earth"}));
+    ModelTexts modelTexts = addModelOptions(app);
+    app.set_version_flag("--version", std::string("pondera ") + PONDERA_VERSION);
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp&) {
+        out.write(app.help());
+        out.flush();
+        return 0;
+    } catch (const CLI::CallForVersion& version) {
+        out.write(std::string(version.what()) + "\n");
+        out.flush();
+        return 0;
+    } catch (const CLI::ParseError& error) {
+        return usageError(error);
+    }
+    if (radius) {
+        options.radius = numberIn(*radius);
+    }
+    if (gravity) {
+        options.gravConstant = numberIn(*gravity);
+    }
+    for (const std::string& text : at) {
+        for (const std::string& field : fieldsOf(text)) {
+            options.report.at.push_back(numberIn(field));
+        }
+    }
+    if (profile) {
+        options.report.profile = std::stol(*profile);
+    }
+    options.report.format = format == "json" ? Format::json : format == "csv" ? Format::csv : Format::text;
+    options.report.units = units == "earth" ? Units::earth : Units::si;
+    options.model = modelOptionsOf(modelTexts);
+    return options;
+}
+
+// The body prepared and its report: every message on standard error, "pondera: " first.
+int run(const Options& options, Output& out) {
+    if (options.model.builtin && options.table != "-") {
+        complain({"--model takes the place of TABLE: give one of them (see pondera --help)"});
+        return 2;
+    }
+    if (options.model.builtin == "list") {
+        for (const BuiltinModel& builtin : builtinModels()) {
+            out.print("{:<8}{}\n", builtin.name, builtin.description);
+        }
+        out.flush();
+        return 0;
+    }
+    PreparationOptions preparation;
+    preparation.format = options.model.format;
+    preparation.radius = options.radius;
+    preparation.lengthFactor = options.model.lengthFactor;
+    preparation.densityFactor = options.model.densityFactor;
+    preparation.gravConstant = options.codata ? kCodataGravConstant : options.gravConstant;
+    const Source source = options.model.builtin ? Source{Source::Kind::builtin, *options.model.builtin, ""}
+                                                : Source{Source::Kind::file, options.table, ""};
+    const Preparation prepared = prepareBody(source, preparation);
+    for (const Message& warning : prepared.warnings) {
+        complain({warning.full()});
+    }
+    if (prepared.error) {
+        complain({prepared.error->full()});
+        return 1;
+    }
+    writeReport(out, options.report, *prepared.prepared);
+    return 0;
+}
+
+}  // namespace
+
+int runReport(int argc, char** argv, Output& out) {
+    const auto parsed = parseOptions(argc, argv, out);
+    if (const int* status = std::get_if<int>(&parsed)) {
+        return *status;
+    }
+    return run(std::get<Options>(parsed), out);
+}
+
+}  // namespace pondera::app

@@ -1,0 +1,328 @@
+#include "layered/json_model.hpp"
+
+#include <algorithm>
+#include <cmath>
+#include <initializer_list>
+#include <limits>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+#include "layered/model_lines.hpp"
+
+namespace pondera::layered {
+namespace {
+
+constexpr std::size_t kJsonLimit = 1 << 20;  // far beyond any model of layers
+constexpr int kJsonDepthLimit = 16;          // a model nests four deep
+// A top so high that a layer's own arithmetic (its width, its midpoints) would overflow is refused
+// by name, rather than reported later as a non-finite density.
+constexpr double kTopLimit = std::numeric_limits<double>::max() / 64;
+
+// Deeper nesting than a model has is refused before parsing.
+bool nestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+            }
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kJsonDepthLimit) {
+                return true;
+            }
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return false;
+}
+
+using Json = nlohmann::json;
+
+// An error at byte `offset` of a JSON text, with its line and, in the message, its column.
+TableError errorAt(std::string_view text, std::size_t offset, std::string_view message) {
+    offset = std::min(offset, text.size());
+    const std::string_view before = text.substr(0, offset);
+    const std::size_t line = 1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t lineStart = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+    return TableError{line, fmt::format("column {}: {}", offset - lineStart + 1, message)};
+}
+
+// The parser's reason without its own prefix and position: "syntax error while parsing ...".
+std::string reasonOf(const Json::parse_error& error) {
+    std::string_view what = error.what();
+    if (const std::size_t colon = what.find(": "); colon != std::string_view::npos) {
+        what.remove_prefix(colon + 2);
+    }
+    return std::string(what);
+}
+
+// The byte where the key of ordinal `ordinal` (counted from 0, in the order written) starts: a
+// key is a string followed by a colon.
+std::size_t keyPosition(std::string_view text, std::size_t ordinal) {
+    std::size_t start = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') {
+                ++i;
+            } else if (c == '"') {
+                inString = false;
+                const std::size_t next = text.find_first_not_of(" \t\r\n", i + 1);
+                if (next != std::string_view::npos && text[next] == ':' && ordinal-- == 0) {
+                    return start;
+                }
+            }
+        } else if (c == '"') {
+            inString = true;
+            start = i;
+        }
+    }
+    return text.size();
+}
+
+// The key as written at `at`, without its quotes.
+std::string_view keyAt(std::string_view text, std::size_t at) {
+    std::size_t end = at + 1;
+    while (end < text.size() && text[end] != '"') {
+        end += text[end] == '\\' ? 2 : 1;
+    }
+    return text.substr(std::min(at + 1, text.size()), std::min(end, text.size()) - std::min(at + 1, text.size()));
+}
+
+
+TableError jsonError(std::string message) { return TableError{0, std::move(message)}; }
+
+std::variant<double, TableError> finiteNumber(const Json& value, std::string_view what) {
+    if (!value.is_number() || !std::isfinite(value.get<double>())) {
+        return jsonError(fmt::format("{} is not a finite number", what));
+    }
+    return value.get<double>() + 0.0;
+}
+
+std::variant<double, TableError> unitFactor(const Json& units, std::string_view key, std::string_view si,
+                                            std::string_view other) {
+    if (!units.contains(key)) {
+        return 1.0;
+    }
+    const Json& unit = units.at(key);
+    if (unit.is_string() && unit.get<std::string>() == si) {
+        return 1.0;
+    }
+    if (unit.is_string() && unit.get<std::string>() == other) {
+        return kKilo;
+    }
+    return jsonError(fmt::format("units.{} must be \"{}\" or \"{}\"", key, si, other));
+}
+
+std::optional<TableError> unknownKey(const Json& object, std::initializer_list<std::string_view> known,
+                                     std::string_view where) {
+    for (const auto& item : object.items()) {
+        if (std::find(known.begin(), known.end(), item.key()) == known.end()) {
+            return jsonError(fmt::format("unknown key in {}: '{}'", where, layered::quoted(item.key())));
+        }
+    }
+    return std::nullopt;
+}
+
+// Every layer's density 0 or more on the whole layer.
+std::optional<TableError> negativeDensity(const Model& model) {
+    double below = 0.0;
+    for (std::size_t k = 0; k < model.layers.size(); ++k) {
+        const PolynomialLayer& layer = model.layers[k];
+        if (const auto r = negativeDensityAt(layer.density, model.scale, below, layer.top)) {
+            if (std::isnan(*r)) {
+                return jsonError(fmt::format("layer {}: {}", k + 1, kBeyondRange));
+            }
+            return jsonError(fmt::format("layer {}: the density is {} at r = {} m", k + 1,
+                                         polynomialAt(layer.density, *r / model.scale), *r));
+        }
+        below = layer.top;
+    }
+    return std::nullopt;
+}
+
+std::variant<Model, TableError> modelOf(const Json& root) {
+    if (!root.is_object()) {
+        return jsonError("a model is a JSON object");
+    }
+    if (auto error = unknownKey(root, {"name", "radius", "scale", "units", "layers"}, "the model")) {
+        return *error;
+    }
+    const Json units = root.value("units", Json::object());
+    if (!units.is_object()) {
+        return jsonError("units must be an object");
+    }
+    if (auto error = unknownKey(units, {"length", "density"}, "units")) {
+        return *error;
+    }
+    const auto length = unitFactor(units, "length", "m", "km");
+    const auto density = unitFactor(units, "density", "kg/m3", "g/cm3");
+    for (const auto* factor : {&length, &density}) {
+        if (const auto* error = std::get_if<TableError>(factor)) {
+            return *error;
+        }
+    }
+    const double toMetres = std::get<double>(length);
+    const double toSi = std::get<double>(density);
+    Model model;
+    if (root.contains("name")) {
+        if (!root["name"].is_string()) {
+            return jsonError("name must be a string");
+        }
+        model.name = root["name"].get<std::string>();
+    }
+    const auto lengthOf = [&](const Json& object, const char* key, std::string_view what) -> std::variant<double, TableError> {
+        auto value = finiteNumber(object.at(key), what);
+        if (const double* number = std::get_if<double>(&value)) {
+            if (!(*number > 0.0)) {
+                return jsonError(fmt::format("{} must be above 0", what));
+            }
+            if (!std::isfinite(inSi(*number, toMetres))) {
+                return jsonError(fmt::format("{}: {}", what, kBeyondRange));
+            }
+            return inSi(*number, toMetres);
+        }
+        return value;
+    };
+    std::optional<double> radius;
+    if (root.contains("radius")) {
+        auto value = lengthOf(root, "radius", "radius");
+        if (const auto* error = std::get_if<TableError>(&value)) {
+            return *error;
+        }
+        radius = std::get<double>(value);
+    }
+    const Json layers = root.value("layers", Json());
+    if (!layers.is_array() || layers.empty()) {
+        return jsonError("layers must be an array of one layer or more");
+    }
+    double below = 0.0;
+    for (std::size_t k = 0; k < layers.size(); ++k) {
+        const Json& layer = layers[k];
+        const std::string where = fmt::format("layer {}", k + 1);
+        if (!layer.is_object()) {
+            return jsonError(where + " is not an object");
+        }
+        if (auto error = unknownKey(layer, {"top", "density"}, where)) {
+            return *error;
+        }
+        PolynomialLayer made{0.0, {}};
+        if (layer.contains("top")) {
+            auto top = lengthOf(layer, "top", where + ": top");
+            if (const auto* error = std::get_if<TableError>(&top)) {
+                return *error;
+            }
+            made.top = std::get<double>(top);
+        } else if (k + 1 == layers.size() && radius) {
+            made.top = *radius;
+        } else {
+            return jsonError(where + " has no top");
+        }
+        if (made.top > kTopLimit) {
+            return jsonError(fmt::format("{}: its top, {} m, is out of range: at most {} m", where, made.top, kTopLimit));
+        }
+        if (!(made.top > below)) {
+            return jsonError(where + ": its top must lie above the one below");
+        }
+        const Json coefficients = layer.value("density", Json());
+        if (!coefficients.is_array() || coefficients.empty() || coefficients.size() > kMaxDegree + 1) {
+            return jsonError(fmt::format("{}: density must be an array of 1 to {} coefficients", where, kMaxDegree + 1));
+        }
+        for (const Json& c : coefficients) {
+            auto value = finiteNumber(c, where + ": a density coefficient");
+            if (const auto* error = std::get_if<TableError>(&value)) {
+                return *error;
+            }
+            if (!std::isfinite(inSi(std::get<double>(value), toSi))) {
+                return jsonError(fmt::format("{}: {}", where, kBeyondRange));
+            }
+            made.density.push_back(inSi(std::get<double>(value), toSi));
+        }
+        below = made.top;
+        model.layers.push_back(std::move(made));
+    }
+    model.radius = model.layers.back().top;
+    if (radius && *radius != model.radius) {
+        return jsonError(fmt::format("radius {} m is not the last layer's top, {} m", *radius, model.radius));
+    }
+    model.scale = model.radius;
+    if (root.contains("scale")) {
+        auto value = lengthOf(root, "scale", "scale");
+        if (const auto* error = std::get_if<TableError>(&value)) {
+            return *error;
+        }
+        model.scale = std::get<double>(value);
+    }
+    if (auto error = negativeDensity(model)) {
+        return *error;
+    }
+    return model;
+}
+
+}  // namespace
+
+std::variant<Model, TableError> readJsonModel(LineReader& in) {
+    std::string text;
+    if (!in.readAll(text, kJsonLimit)) {
+        if (in.error() != 0) {
+            return TableError{0, fmt::format("read error: {}", systemReason(in.error()))};
+        }
+        return TableError{0, fmt::format("a JSON model larger than {} bytes", kJsonLimit)};
+    }
+    return parseJsonModel(text);
+}
+
+std::variant<Model, TableError> parseJsonModel(std::string_view text) {
+    if (nestsTooDeep(text)) {
+        return jsonError("not a model: nested deeper than any model");
+    }
+    // The parser stops at a NUL as at the end of its input: what follows is trailing text.
+    const std::size_t nul = text.find('\0');
+    std::size_t keys = 0;
+    std::vector<std::vector<std::string>> objects;  // the keys of each object open
+    std::optional<std::size_t> duplicate;           // the ordinal of the first key written twice
+    const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
+        if (event == Json::parse_event_t::object_start) {
+            objects.emplace_back();
+        } else if (event == Json::parse_event_t::object_end && !objects.empty()) {
+            objects.pop_back();
+        } else if (event == Json::parse_event_t::key && !objects.empty()) {
+            std::vector<std::string>& seen = objects.back();
+            const std::string& key = parsed.get_ref<const std::string&>();
+            if (!duplicate && std::find(seen.begin(), seen.end(), key) != seen.end()) {
+                duplicate = keys;
+            }
+            seen.push_back(key);
+            ++keys;
+        }
+        return true;
+    };
+    Json root;
+    try {
+        root = Json::parse(text.substr(0, nul), noteKeys);
+    } catch (const Json::parse_error& error) {
+        return errorAt(text, error.byte == 0 ? 0 : error.byte - 1, fmt::format("not valid JSON: {}", reasonOf(error)));
+    }
+    if (duplicate) {
+        const std::size_t at = keyPosition(text, *duplicate);
+        return errorAt(text, at, fmt::format("duplicate key \"{}\"", quoted(keyAt(text, at))));
+    }
+    if (nul != std::string_view::npos) {
+        return errorAt(text, nul, "not valid JSON: text after the model");
+    }
+    return modelOf(root);
+}
+
+}  // namespace pondera::layered

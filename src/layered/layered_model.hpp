@@ -1,0 +1,27 @@
+#pragma once
+// A body as a model file gives it, before it becomes a layered body or the editions' table.
+#include <cstddef>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "layered/layered_body.hpp"
+
+namespace pondera::layered {
+
+// Piecewise linear in r (rows, in ascending order of radius, the two rows of a jump inner side
+// first) or polynomial layers (layers, in x = r / scale). SI units.
+struct Model {
+    std::string name;
+    double radius = 0.0;
+    std::vector<TableEntry> rows;
+    std::vector<PolynomialLayer> layers;
+    double scale = 0.0;
+};
+
+LayeredBody bodyOf(const Model& model, double gravConstant);
+
+// The model as a table for the editions (at most `limit` rows), or why it cannot be one.
+std::variant<std::vector<TableEntry>, std::string> editionTable(const Model& model, std::size_t limit);
+
+}  // namespace pondera::layered
