@@ -39,24 +39,22 @@ def _not_built_for() -> str:
 
 
 try:
-    from . import _pondera
+    from ._pondera import (
+        CODATA_G,
+        G,
+        MODELS,
+        Body,
+        EditionError,
+        EditionResult,
+        Failure,
+        __version__,
+        edition12,
+        edition20,
+    )
 except ModuleNotFoundError as _error:
     if _error.name != f"{__name__}._pondera":
         raise
     raise ImportError(_not_built_for()) from None
-
-from ._pondera import (
-    CODATA_G,
-    G,
-    MODELS,
-    Body,
-    EditionError,
-    EditionResult,
-    Failure,
-    __version__,
-    edition12,
-    edition20,
-)
 
 __all__ = ["Body", "CODATA_G", "EditionError", "EditionResult", "Failure", "G", "MODELS", "edition12", "edition20"]
 
@@ -68,6 +66,7 @@ for _name in __all__:
             _value.__module__ = __name__
         except (AttributeError, TypeError):
             pass
+del _name, _value
 
 
 def _restore_body(description: dict) -> "Body":  # type: ignore[type-arg]

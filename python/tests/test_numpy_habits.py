@@ -2,8 +2,13 @@
 import copy
 import inspect
 import math
+import os
+import pathlib
 import pickle
 import re
+import shutil
+import subprocess
+import sys
 import warnings
 
 import numpy as np
@@ -190,3 +195,24 @@ def test_the_version_is_the_projects():
 
     project = re.search(r"project\(pondera VERSION ([0-9.]+)", (SOURCE / "CMakeLists.txt").read_text())
     assert pondera.__version__ == project.group(1)
+
+
+def imported(code, where, **environment):
+    done = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True, timeout=60, check=False,
+                          cwd=where, env={**os.environ, **environment})
+    return done.returncode, done.stderr
+
+
+def test_an_interpreter_without_numpy_is_told_so(tmp_path):
+    status, error = imported("import sys; sys.modules['numpy'] = None; import pondera", tmp_path)
+    assert status != 0 and "ImportError: pondera needs numpy, which this interpreter" in error
+
+
+def test_an_interpreter_the_extension_is_not_for_is_told_so(tmp_path):
+    package = pathlib.Path(pondera.__file__).parent
+    copy_of = tmp_path / "pondera"
+    shutil.copytree(package, copy_of, ignore=shutil.ignore_patterns("bin", "__pycache__"))
+    for extension in copy_of.glob("_pondera.*"):
+        extension.rename(copy_of / "_pondera.cpython-399-other.so")
+    status, error = imported("import pondera", tmp_path, PYTHONPATH=str(tmp_path))
+    assert status != 0 and "_pondera.cpython-399-other.so, which is not for this interpreter" in error
