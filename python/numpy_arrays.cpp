@@ -144,13 +144,13 @@ double unitFactor(py::handle value, const char* name, const char* si, const char
     if (!PyUnicode_Check(value.ptr())) {
         raiseType(fmt::format("{}: must be a str, not {}", name, typeName(value)));
     }
-    const std::string unit = py::str(value);
-    if (unit == si) {
+    if (PyUnicode_CompareWithASCIIString(value.ptr(), si) == 0) {
         return 1.0;
     }
-    if (unit == other) {
+    if (PyUnicode_CompareWithASCIIString(value.ptr(), other) == 0) {
         return 1e3;
     }
+    const std::string unit = py::str(value);
     raiseValue(fmt::format("{}: must be '{}' or '{}', not '{}'", name, si, other, layered::quoted(unit)));
 }
 
