@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "layered/plausibility.hpp"
 #include "layered/preparation.hpp"
 #include "layered/quantities.hpp"
 #include "layered/table_text.hpp"
@@ -20,9 +21,6 @@
 
 namespace pondera::python {
 namespace {
-
-// How the module calls the options a message points to.
-constexpr layered::OptionNames kPythonNames{"radius=", "radius=, length_unit= and density_unit= are"};
 
 // The table the editions are given, as the preparation gives it.
 EditionTable editionTableOf(layered::EditionInput input) {
@@ -67,7 +65,7 @@ Body preparedBody(const layered::Source& source, layered::PreparationOptions opt
 
 EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
     if (typed.size() > static_cast<std::size_t>(kTableSize)) {
-        return fmt::format("the table has {} rows; it takes at most {}", typed.size(), kTableSize);
+        return tooManyEntries(typed.size());
     }
     return typed;
 }
@@ -114,7 +112,7 @@ Body Body::ofModel(layered::Model model, double gravConstant) {
     return {std::move(body), gravConstant, std::move(editions), std::move(model)};
 }
 
-Body Body::ofRows(OrderedTable table, double gravConstant, EditionTable editions) {
+Body Body::ofRows(OrderedRows table, double gravConstant, EditionTable editions) {
     layered::LayeredBody body = valueOr(unlocked(table.entries.size(), [&] { return makeBody(table, gravConstant); }));
     return {std::move(body), gravConstant, std::move(editions), layered::Model{"", table.radius, std::move(table.entries), {}, 0.0}};
 }
@@ -143,12 +141,17 @@ Body Body::fromTable(py::object r, py::object density, py::object radius, py::ob
     if (!inOrder(given.rows)) {
         typed = editionRowsOf(given.rows);
     }
-    OrderedTable table = orderTable(std::move(given));
+    OrderedRows table = orderRows(std::move(given));
     if (table.warning) {
         warn(table.warning->text());
     }
     EditionTable editions = typed ? std::move(*typed) : editionRowsOf(table.entries);
-    return ofRows(std::move(table), g, std::move(editions));
+    Body made = ofRows(std::move(table), g, std::move(editions));
+    constexpr layered::UnitWords kArrayUnits{"density in kg/m^3: g/cm^3 times 1000", "r in m: km times 1000"};
+    if (const auto warning = layered::unitsWarning(made.summary(), kArrayUnits, false)) {
+        warn(*warning);
+    }
+    return made;
 }
 
 // A file as pondera reads it, of any format it reads, its messages naming the file and line.
@@ -302,7 +305,7 @@ Body Body::fromDescription(py::dict d) {
         CheckedTable typed = valueOr(checkTable(spanOf(er), spanOf(ed), given.radius));
         editionRows = editionRowsOf(std::move(typed.rows));
     }
-    return ofRows(OrderedTable{std::move(given.rows), given.radius, std::nullopt}, g, std::move(editionRows));
+    return ofRows(OrderedRows{std::move(given.rows), given.radius, std::nullopt}, g, std::move(editionRows));
 }
 
 py::tuple Body::reduce() const {
@@ -311,10 +314,11 @@ py::tuple Body::reduce() const {
 
 void registerBody(py::module_& m) {
     makeSummaryKeys();
-    const py::object defaultG = py::float_(pondera::kEditionGravConstant);
+    const py::object defaultG = py::float_(layered::kDefaultGravConstant);
     const py::object metres = py::str("m");
     const py::object si = py::str("kg/m3");
-    const std::string units = fmt::format("length_unit='m', density_unit='kg/m3', G={}", shown(kEditionGravConstant));
+    const std::string units =
+        fmt::format("length_unit='m', density_unit='kg/m3', G={}", shown(layered::kDefaultGravConstant));
     py::class_<Body> body(m, "Body", R"(A spherical body whose density is linear in r between table radii, and its exact
 gravity: every quantity is the exact integral over that density, to within 1e-12.
 
@@ -343,7 +347,7 @@ says so, as pondera does. Below the first radius the density is the first row's,
 the last row's. `radius` is the body's outside radius (default: the largest r). The table and
 `radius` are in length_unit ('m' or 'km') and density_unit ('kg/m3' or 'g/cm3'), as pondera's
 --length-unit and --density-unit; the body is in SI. G is the gravitational constant (default
-pondera.G, the editions' value; pondera.CODATA_G for the CODATA value).
+pondera.G, today's (CODATA 2018); pondera.EDITION_G for the editions' own).
 
 ValueError for a value the command line refuses (not finite, a negative density, a radius
 outside 0..radius, an empty table), TypeError for what is not numbers.
@@ -375,7 +379,7 @@ layers) and the others pondera --model list names. pondera.MODELS maps each name
 A model gives its own units: length_unit and density_unit other than SI are a ValueError.
 
     >>> round(pondera.Body.model("prem").surface_gravity, 4)
-    9.7673)")
+    9.8219)")
                         .c_str())
         .def_static("from_layers", &Body::fromLayers, py::arg("tops"), py::arg("coefficients"),
                     py::arg("scale") = py::none(), py::kw_only(), py::arg("length_unit") = metres,
@@ -426,7 +430,9 @@ and values, None for a value that does not exist.)")
         body.def(
             key.c_str(),
             [&quantity](const Body& b, py::object r) {
-                return pointwise(r, "r", [&b, &quantity](double radius) { return quantity.of(b.exact().at(radius)); });
+                return pointwise(r, "r", [&b, &quantity](double radius) {
+                    return quantity.of({b.exact(), b.exact().at(radius)});
+                });
             },
             py::arg("r"),
             fmt::format("{}(self, r)\n--\n\n{}. A float or an array of any shape, NaN giving NaN.", key, quantity.doc)

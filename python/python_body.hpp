@@ -25,7 +25,7 @@ public:
     Body(layered::LayeredBody body, double gravConstant, EditionTable editionTable, layered::Model description);
 
     static Body ofModel(layered::Model model, double gravConstant);
-    static Body ofRows(OrderedTable table, double gravConstant, EditionTable editions);
+    static Body ofRows(OrderedRows table, double gravConstant, EditionTable editions);
     static Body fromTable(py::object r, py::object density, py::object radius, py::object lengthUnit,
                           py::object densityUnit, py::object gravConstant);
     static Body fromFile(py::object path, py::object radius, py::object lengthUnit, py::object densityUnit,

@@ -70,7 +70,7 @@ val summaryRows(const Summary& exact, std::span<const EditionTrack> editions) {
         val beside = val::array();
         for (const EditionTrack& edition : editions) {
             const bool computes = quantity.edition && !edition.unavailable();
-            const std::optional<double> value = computes ? quantity.edition(edition.run()) : std::nullopt;
+            const std::optional<double> value = computes ? editionValue(quantity, edition.run()) : std::nullopt;
             const std::optional<double> error = relativeError(value, quantity.of(exact));
             val cell = val::object();
             cell.set("edition", edition.edition() == pondera::Edition::v12 ? 12 : 20);
@@ -86,7 +86,7 @@ val summaryRows(const Summary& exact, std::span<const EditionTrack> editions) {
     return rows;
 }
 
-val pointOf(const RadialPoint& point) {
+val pointOf(const BodyPoint& point) {
     val object = val::object();
     for (const PointQuantity& quantity : pointQuantities()) {
         object.set(std::string(quantity.key), quantity.of(point));
@@ -112,12 +112,12 @@ val reportBody(const Preparation& preparation, int insidePoints, int outsidePoin
         object.set("edition", edition == pondera::Edition::v12 ? 12 : 20);
         object.set("accelerations", numbers(accelerations));
         object.set("central_pressure", optionalNumber(track.unavailable() ? std::nullopt
-                                                      : summaryQuantity("central_pressure")->edition(track.run())));
+                                                      : editionValue(*summaryQuantity("central_pressure"), track.run())));
         editionValues.call<void>("push", object);
     }
     val points = val::array();
     for (double r : radii) {
-        points.call<void>("push", pointOf(prepared.body.at(r)));
+        points.call<void>("push", pointOf({prepared.body, prepared.body.at(r)}));
     }
     val notes = val::array();
     for (const EditionTrack& track : editions) {

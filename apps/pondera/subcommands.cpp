@@ -7,7 +7,11 @@ namespace pondera::app {
 // A subcommand is a file of its own defining its run function, and one entry here:
 // {"figure", runFigure}.
 std::span<const Subcommand> subcommands() {
+#ifdef PONDERA_FIT
+    static constexpr std::array kSubcommands{Subcommand{"fit", runFit}};
+#else
     static constexpr std::array<Subcommand, 0> kSubcommands{};
+#endif
     return kSubcommands;
 }
 

@@ -18,6 +18,11 @@ struct Subcommand {
 // Each subcommand, registered in subcommands.cpp.
 std::span<const Subcommand> subcommands();
 
+#ifdef PONDERA_FIT
+// `pondera fit ...`: which interiors fit a body's radius, mass and moment of inertia.
+int runFit(int argc, char** argv, layered::Output& out);
+#endif
+
 // `pondera [TABLE] [options]`: the exact values of a body, the editions' beside them.
 int runReport(int argc, char** argv, layered::Output& out);
 

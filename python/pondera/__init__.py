@@ -4,9 +4,9 @@ editions of the console calculators (1.2 and 2.0) compute for the same table.
     >>> import pondera
     >>> earth = pondera.Body.from_table([0, 6.371e6], [5519, 5519])
     >>> round(earth.surface_gravity, 6)
-    9.775557
+    9.8302
     >>> earth.gravity([0, 6.371e6 / 2]).round(6)
-    array([0.      , 4.887779])
+    array([0.    , 4.9151])
     >>> pondera.edition20([0], [5519], 6.371e6).mass
     5.97...e+24
 
@@ -41,6 +41,7 @@ def _not_built_for() -> str:
 try:
     from ._pondera import (
         CODATA_G,
+        EDITION_G,
         G,
         MODELS,
         Body,
@@ -55,8 +56,13 @@ except ModuleNotFoundError as _error:
     if _error.name != f"{__name__}._pondera":
         raise
     raise ImportError(_not_built_for()) from None
+from . import _pondera
 
-__all__ = ["Body", "CODATA_G", "EditionError", "EditionResult", "Failure", "G", "MODELS", "edition12", "edition20"]
+__all__ = ["Body", "CODATA_G", "EDITION_G", "EditionError", "EditionResult", "Failure", "G", "MODELS", "edition12", "edition20"]
+if hasattr(_pondera, "fit"):  # built with GMP
+    from ._pondera import fit, two_layer
+
+    __all__ += ["fit", "two_layer"]
 
 # The public names are pondera's, wherever they are defined: reprs, help and pickles say so.
 for _name in __all__:

@@ -11,9 +11,9 @@ def documented():
         value = getattr(pondera, name)
         if isinstance(value, type):
             yield name, value.__doc__
-            for member, attribute in vars(value).items():
+            for member in vars(value):
                 if not member.startswith("_"):
-                    yield f"{name}.{member}", getattr(attribute, "__doc__", None)
+                    yield f"{name}.{member}", getattr(getattr(value, member), "__doc__", None)
         elif callable(value):
             yield name, value.__doc__
 

@@ -168,10 +168,10 @@ def test_a_description_is_checked_as_the_constructors_check(description, message
 
 
 SIGNATURES = [
-    (pondera.Body.from_table, "(r, density, radius=None, *, length_unit='m', density_unit='kg/m3', G=6.6372e-11)"),
-    (pondera.Body.from_file, "(path, radius=None, *, length_unit='m', density_unit='kg/m3', G=6.6372e-11)"),
-    (pondera.Body.model, "(name, *, length_unit='m', density_unit='kg/m3', G=6.6372e-11)"),
-    (pondera.Body.from_layers, "(tops, coefficients, scale=None, *, length_unit='m', density_unit='kg/m3', G=6.6372e-11)"),
+    (pondera.Body.from_table, "(r, density, radius=None, *, length_unit='m', density_unit='kg/m3', G=6.6743e-11)"),
+    (pondera.Body.from_file, "(path, radius=None, *, length_unit='m', density_unit='kg/m3', G=6.6743e-11)"),
+    (pondera.Body.model, "(name, *, length_unit='m', density_unit='kg/m3', G=6.6743e-11)"),
+    (pondera.Body.from_layers, "(tops, coefficients, scale=None, *, length_unit='m', density_unit='kg/m3', G=6.6743e-11)"),
     (EARTH.gravity, "(r)"),
     (pondera.EditionResult.gravity, "(self, q)"),
     (pondera.edition12, "(r, density, radius, *, length_unit='m', density_unit='kg/m3', G=None)"),
@@ -184,6 +184,9 @@ def test_inspect_sees_every_parameter():
         assert str(inspect.signature(function)) == expected
     for name in POINT_FUNCTIONS + ["edition_table", "summary"]:
         inspect.signature(getattr(pondera.Body, name))
+    for name in ("fit", "two_layer"):  # a build with GMP
+        if hasattr(pondera, name):
+            assert "radius, mass=None, moi=None" in str(inspect.signature(getattr(pondera, name)))
     for function, signature in SIGNATURES[:4] + SIGNATURES[6:]:  # and each takes the keywords it names
         parameters = inspect.signature(function).parameters.values()
         keywords = {p.name for p in parameters if p.kind is inspect.Parameter.KEYWORD_ONLY}

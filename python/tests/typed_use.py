@@ -12,7 +12,7 @@ import pondera
 
 def use(table: pathlib.Path) -> None:
     version: str = pondera.__version__
-    constants: tuple[float, float] = (pondera.G, pondera.CODATA_G)
+    constants: tuple[float, float, float] = (pondera.G, pondera.CODATA_G, pondera.EDITION_G)
     models: dict[str, str] = pondera.MODELS
     bodies = [
         pondera.Body.from_table([0, 3480, 3480, 6371], [13, 9.9, 5.5, 3.3], length_unit="km", density_unit="g/cm3"),
@@ -25,11 +25,13 @@ def use(table: pathlib.Path) -> None:
     for body in bodies:
         quantities: list[float] = [
             body.radius, body.volume, body.mass, body.mean_density, body.surface_gravity,
-            body.potential_energy, body.central_pressure, body.moment_of_inertia_factor, body.G,
+            body.potential_energy, body.central_pressure, body.moment_of_inertia, body.moment_of_inertia_factor,
+            body.G,
         ]
         at_a_point: float = body.gravity(1e6) + body.density(np.float32(1e6)) + body.pressure(2) + body.enclosed_mass(1.0)
         radii: npt.NDArray[np.float64] = np.linspace(0.0, body.radius, 5)
         profile: npt.NDArray[np.float64] = body.gravity(radii) + body.density([0.0, 1.0, 2.0, 3.0, 4.0])
+        profile += body.enclosed_mass(radii) + body.pressure(radii) + body.potential(radii) + body.potential(0.0)
         summary: dict[str, Optional[float]] = body.summary()
         same: bool = pickle.loads(pickle.dumps(body)).summary() == summary
         print(version, constants, models, quantities, at_a_point, profile, same)
@@ -51,6 +53,10 @@ def use(table: pathlib.Path) -> None:
             print(edition, values, g, answers)
         if result.failure is not None:
             print(result.failure.report)
+    if hasattr(pondera, "fit"):  # a build with GMP
+        bounds: dict[str, object] = pondera.fit(6.371e6, 5.972e24, 0.3307, bound="rho(0)")
+        layers: dict[str, object] = pondera.two_layer(6.371e6, 5.972e24, 0.3307, rho_mantle=4000)
+        print(bounds, layers)
 
 
 if __name__ == "__main__":

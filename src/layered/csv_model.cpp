@@ -16,24 +16,46 @@
 namespace pondera::layered {
 namespace {
 
-enum class Quantity { radius, depth, density, count };
+enum class Quantity { radius, depth, density, vp, vs, count };
+enum class Dimension { length, density, velocity };
 
 // The column names understood: each a base followed by its unit, if any. A base that is the
 // start of another ("r" of "rho", "radius") comes after it.
 struct ColumnName {
     std::string_view base;
     Quantity quantity;
-    bool length;            // a length's units, else a density's
+    Dimension dimension;
     bool unknownUnitNamed;  // a name of this base with another unit is reported as such
 };
 
 constexpr ColumnName kColumnNames[] = {
-    {"radius", Quantity::radius, true, true},
-    {"depth", Quantity::depth, true, true},
-    {"density", Quantity::density, false, true},
-    {"rho", Quantity::density, false, false},
-    {"r", Quantity::radius, true, false},
+    {"radius", Quantity::radius, Dimension::length, true},
+    {"depth", Quantity::depth, Dimension::length, true},
+    {"density", Quantity::density, Dimension::density, true},
+    {"rho", Quantity::density, Dimension::density, false},
+    {"r", Quantity::radius, Dimension::length, false},
+    {"vp", Quantity::vp, Dimension::velocity, true},
+    {"vs", Quantity::vs, Dimension::velocity, true},
 };
+
+// A unit's letters in SI, and the one a thousand times it (and another name for that one).
+struct UnitNames {
+    std::string_view si;
+    std::string_view kilo;
+    std::string_view kiloAlias;
+};
+
+constexpr UnitNames unitNames(Dimension dimension) {
+    switch (dimension) {
+        case Dimension::length:
+            return {"m", "km", "km"};
+        case Dimension::density:
+            return {"kgm3", "gcm3", "gcc"};
+        case Dimension::velocity:
+            break;
+    }
+    return {"ms", "kms", "kms"};
+}
 
 constexpr std::string_view kUnderstood =
     "a radius (r, radius) or depth column and a density (rho, density) column, each with its unit, if any, in "
@@ -138,15 +160,16 @@ std::string letters(std::string_view name) {
 
 // The factor to SI of the unit that follows `base` in a column's letters ("radiuskm",
 // "densitygcm3"), or nothing when the name is not the base's or its unit is unknown.
-std::optional<double> unitOfColumn(std::string_view name, std::string_view base, bool length) {
+std::optional<double> unitOfColumn(std::string_view name, std::string_view base, Dimension dimension) {
     if (!name.starts_with(base)) {
         return std::nullopt;
     }
     const std::string_view unit = name.substr(base.size());
-    if (unit.empty() || unit == (length ? "m" : "kgm3")) {
+    const UnitNames names = unitNames(dimension);
+    if (unit.empty() || unit == names.si) {
         return 1.0;
     }
-    if (unit == (length ? "km" : "gcm3") || (!length && unit == "gcc")) {
+    if (unit == names.kilo || unit == names.kiloAlias) {
         return kKilo;
     }
     return std::nullopt;
@@ -169,7 +192,7 @@ std::variant<Columns, TableError> columnsOf(const std::vector<std::string>& fiel
         const std::string name = letters(fields[i]);
         const ColumnName* base = nullptr;
         for (const ColumnName& column : kColumnNames) {
-            if (const std::optional<double> factor = unitOfColumn(name, column.base, column.length)) {
+            if (const std::optional<double> factor = unitOfColumn(name, column.base, column.dimension)) {
                 std::optional<Column>& taken = columnOf(columns, column.quantity);
                 if (!taken) {
                     taken = Column{i, *factor};
@@ -206,12 +229,39 @@ std::variant<Columns, TableError> columnsOf(const std::vector<std::string>& fiel
     return columns;
 }
 
+// A row's vp and vs when the header names both columns.
+std::optional<std::variant<RowVelocities, TableError>> velocitiesOf(Columns& columns,
+                                                                    const std::vector<std::string>& fields,
+                                                                    std::size_t number) {
+    const std::optional<Column>& vp = columnOf(columns, Quantity::vp);
+    const std::optional<Column>& vs = columnOf(columns, Quantity::vs);
+    if (!vp || !vs) {
+        return std::nullopt;
+    }
+    if (fields.size() <= std::max(vp->index, vs->index)) {
+        return TableError{number, "fewer fields than the header"};
+    }
+    const auto p = numberAt(fields[vp->index], number, false);
+    const auto s = numberAt(fields[vs->index], number, false);
+    for (const auto* value : {&p, &s}) {
+        if (const auto* problem = std::get_if<TableError>(value)) {
+            return *problem;
+        }
+    }
+    const RowVelocities velocity{inSi(std::get<double>(p), vp->factor), inSi(std::get<double>(s), vs->factor)};
+    if (!std::isfinite(velocity.vp) || !std::isfinite(velocity.vs)) {
+        return TableError{number, "a velocity beyond the range of a double in m/s"};
+    }
+    return velocity;
+}
+
 }  // namespace
 
 std::variant<Model, TableError> readCsvModel(LineReader& in) {
     std::optional<Columns> columns;
     char separator = ',';
     std::vector<TableEntry> rows;
+    std::vector<RowVelocities> velocities;
     std::vector<std::size_t> lines;
     auto error = forEachLine(in, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
         line = trimmed(line);
@@ -251,6 +301,12 @@ std::variant<Model, TableError> readCsvModel(LineReader& in) {
         if (!std::isfinite(row.radius) || !std::isfinite(row.density)) {
             return TableError{number, std::string(kBeyondRange)};
         }
+        if (const auto velocity = velocitiesOf(*columns, fields, number)) {
+            if (const auto* problem = std::get_if<TableError>(&*velocity)) {
+                return *problem;
+            }
+            velocities.push_back(std::get<RowVelocities>(*velocity));
+        }
         rows.push_back(row);
         lines.push_back(number);
         return std::nullopt;
@@ -268,7 +324,7 @@ std::variant<Model, TableError> readCsvModel(LineReader& in) {
             surface = std::max(*surface, row.radius);
         }
     }
-    auto made = modelOfRows(std::move(rows), lines, surface);
+    auto made = modelOfRows(std::move(rows), lines, surface, std::move(velocities));
     if (auto* problem = std::get_if<TableError>(&made)) {
         return *problem;
     }

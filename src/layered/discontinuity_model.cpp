@@ -12,7 +12,7 @@
 namespace pondera::layered {
 namespace {
 
-// One row as written, in its file's units.
+// One row as written, in its file's units (km, km/s, g/cm^3).
 struct DiscontinuityRow {
     double depth;
     double vp;
@@ -47,6 +47,7 @@ std::variant<DiscontinuityRow, TableError> rowOf(const std::vector<std::string_v
 std::variant<Model, TableError> readDiscontinuityModel(LineReader& in) {
     std::vector<TableEntry> rows;  // (depth, density) until the radius is known
     std::vector<std::size_t> lines;
+    std::vector<RowVelocities> velocities;
     auto error = forEachTextLine(in, true, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
         const std::vector<std::string_view> fields = words(line);
         if (fields.size() == 1 && !isNumber(fields[0])) {
@@ -73,7 +74,12 @@ std::variant<Model, TableError> readDiscontinuityModel(LineReader& in) {
         if (rows.size() >= 2 && d == rows.back().radius && d == rows[rows.size() - 2].radius) {
             return TableError{number, "a depth written more than twice"};
         }
+        const RowVelocities velocity{row.vp * kKilo, row.vs * kKilo};
+        if (!std::isfinite(velocity.vp) || !std::isfinite(velocity.vs)) {
+            return TableError{number, "a velocity beyond the range of a double in m/s"};
+        }
         rows.push_back({d, rho});
+        velocities.push_back(velocity);
         lines.push_back(number);
         return std::nullopt;
     });
@@ -84,7 +90,7 @@ std::variant<Model, TableError> readDiscontinuityModel(LineReader& in) {
         return TableError{0, "no depth below 0: the model has no radius"};
     }
     const double surface = rows.back().radius;
-    return modelOfRows(std::move(rows), lines, surface);
+    return modelOfRows(std::move(rows), lines, surface, std::move(velocities));
 }
 
 }  // namespace pondera::layered

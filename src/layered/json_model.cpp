@@ -153,6 +153,26 @@ std::optional<TableError> negativeDensity(const Model& model) {
     return std::nullopt;
 }
 
+// A polynomial's coefficients, each in SI by `factor`.
+std::optional<TableError> coefficientsOf(const Json& coefficients, std::string_view key, double factor,
+                                         const std::string& where, std::vector<double>& into) {
+    if (!coefficients.is_array() || coefficients.empty() || coefficients.size() > kMaxDegree + 1) {
+        return jsonError(fmt::format("{}: {} must be an array of 1 to {} coefficients", where, key, kMaxDegree + 1));
+    }
+    for (const Json& c : coefficients) {
+        auto value = finiteNumber(c, fmt::format("{}: a {} coefficient", where, key));
+        if (const auto* error = std::get_if<TableError>(&value)) {
+            return *error;
+        }
+        if (!std::isfinite(inSi(std::get<double>(value), factor))) {
+            return jsonError(fmt::format("{}: {}", where,
+                                         key == "density" ? kBeyondRange : "a velocity beyond the range of a double in m/s"));
+        }
+        into.push_back(inSi(std::get<double>(value), factor));
+    }
+    return std::nullopt;
+}
+
 std::variant<Model, TableError> modelOf(const Json& root) {
     if (!root.is_object()) {
         return jsonError("a model is a JSON object");
@@ -164,18 +184,20 @@ std::variant<Model, TableError> modelOf(const Json& root) {
     if (!units.is_object()) {
         return jsonError("units must be an object");
     }
-    if (auto error = unknownKey(units, {"length", "density"}, "units")) {
+    if (auto error = unknownKey(units, {"length", "density", "velocity"}, "units")) {
         return *error;
     }
     const auto length = unitFactor(units, "length", "m", "km");
     const auto density = unitFactor(units, "density", "kg/m3", "g/cm3");
-    for (const auto* factor : {&length, &density}) {
+    const auto velocity = unitFactor(units, "velocity", "m/s", "km/s");
+    for (const auto* factor : {&length, &density, &velocity}) {
         if (const auto* error = std::get_if<TableError>(factor)) {
             return *error;
         }
     }
     const double toMetres = std::get<double>(length);
     const double toSi = std::get<double>(density);
+    const double toMetresPerSecond = std::get<double>(velocity);
     Model model;
     if (root.contains("name")) {
         if (!root["name"].is_string()) {
@@ -215,7 +237,7 @@ std::variant<Model, TableError> modelOf(const Json& root) {
         if (!layer.is_object()) {
             return jsonError(where + " is not an object");
         }
-        if (auto error = unknownKey(layer, {"top", "density"}, where)) {
+        if (auto error = unknownKey(layer, {"top", "density", "vp", "vs"}, where)) {
             return *error;
         }
         PolynomialLayer made{0.0, {}};
@@ -236,19 +258,21 @@ std::variant<Model, TableError> modelOf(const Json& root) {
         if (!(made.top > below)) {
             return jsonError(where + ": its top must lie above the one below");
         }
-        const Json coefficients = layer.value("density", Json());
-        if (!coefficients.is_array() || coefficients.empty() || coefficients.size() > kMaxDegree + 1) {
-            return jsonError(fmt::format("{}: density must be an array of 1 to {} coefficients", where, kMaxDegree + 1));
-        }
-        for (const Json& c : coefficients) {
-            auto value = finiteNumber(c, where + ": a density coefficient");
-            if (const auto* error = std::get_if<TableError>(&value)) {
+        const struct {
+            const char* key;
+            double factor;
+            std::vector<double>* into;
+        } polynomials[] = {{"density", toSi, &made.density},
+                           {"vp", toMetresPerSecond, &made.vp},
+                           {"vs", toMetresPerSecond, &made.vs}};
+        for (const auto& polynomial : polynomials) {
+            if (polynomial.into != &made.density && !layer.contains(polynomial.key)) {
+                continue;  // the velocities are optional
+            }
+            if (auto error = coefficientsOf(layer.value(polynomial.key, Json()), polynomial.key, polynomial.factor, where,
+                                            *polynomial.into)) {
                 return *error;
             }
-            if (!std::isfinite(inSi(std::get<double>(value), toSi))) {
-                return jsonError(fmt::format("{}: {}", where, kBeyondRange));
-            }
-            made.density.push_back(inSi(std::get<double>(value), toSi));
         }
         below = made.top;
         model.layers.push_back(std::move(made));

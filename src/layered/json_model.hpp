@@ -1,6 +1,7 @@
 #pragma once
-// A JSON model of polynomial layers: {"name", "radius", "scale", "units": {"length", "density"},
-// "layers": [{"top", "density": [c0, c1, ...]}, ...]}.
+// A JSON model of polynomial layers: {"name", "radius", "scale", "units": {"length", "density",
+// "velocity"}, "layers": [{"top", "density": [c0, c1, ...], "vp": [...], "vs": [...]}, ...]}, the
+// velocities optional.
 #include <string_view>
 #include <variant>
 

@@ -8,24 +8,24 @@
 #include <span>
 #include <vector>
 
+#include "core/edition.hpp"
 #include "layered/layer_polynomial.hpp"
-#include "model/body_model.hpp"
 
 namespace pondera::layered {
 
 inline constexpr double kCodataGravConstant = 6.67430e-11;
 
-// One table row: density in kg/m^3 at radius r in m.
-struct TableEntry {
-    double radius;
-    double density;
-};
+// One table row: density in kg/m^3 at radius r in m; the pair an edition's entry prompt takes.
+using TableEntry = EditionEntry;
 
 // One layer of a model, from the previous layer's top (0 for the first) to its own, in m: the
-// density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale.
+// density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale; where the model gives them, the
+// seismic velocities vp and vs in m/s, in the same x.
 struct PolynomialLayer {
     double top;
     std::vector<double> density;
+    std::vector<double> vp = {};
+    std::vector<double> vs = {};
 };
 
 // The highest degree a layer may have: the 20-point rule is exact for every integrand up to it.
@@ -66,6 +66,9 @@ public:
     // Any radius from 0 up; outside the body the density and pressure are 0. At a layer top the
     // density is the inner layer's.
     RadialPoint at(double radius) const;
+    // The gravitational potential in J/kg, 0 at infinity: -G (m(r) / r + 4 pi (the integral of
+    // rho(s) s from r to R)) inside, -G M / r outside.
+    double potentialAt(double radius) const;
 
 private:
     // In the body's units (radii over 2^lengthExponent_, densities over 2^densityExponent_), the
@@ -84,6 +87,7 @@ private:
     // lightest value (as ilogb gives them).
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
+    void integratePotential();
     // visitor(layer k as its kind's integrals see it)
     template <class Visitor>
     double visit(std::size_t k, Visitor visitor) const;
@@ -118,6 +122,8 @@ private:
     double energy_ = 0.0;
     double inertia_ = 0.0;
     double centralPressure_ = 0.0;
+    // Layer k's: the integral of rho(s) s from its outer radius to R, in the body's units.
+    std::vector<double> potentialAbove_;
 };
 
 // c0 + c1 x + c2 x^2 + ...

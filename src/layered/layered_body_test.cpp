@@ -449,11 +449,17 @@ void expectModelFileMatchesOracle(const Model& model) {
 TEST(LayeredBody, ModelFilesAgreeWithTheOracle) {
     const Model prem = readModelText(builtinModels()[0].json, InputFormat::json);
     const std::vector<PolynomialLayer> published = referenceEarth();
-    ASSERT_EQ(prem.layers.size(), published.size());
-    for (std::size_t i = 0; i < published.size(); ++i) {
-        EXPECT_EQ(prem.layers[i].top, published[i].top);
-        EXPECT_EQ(prem.layers[i].density, published[i].density);
+    // The velocities split two published layers (at 3630 and 5600 km), each part with the whole's density.
+    ASSERT_EQ(prem.layers.size(), published.size() + 2);
+    std::size_t j = 0;
+    for (const PolynomialLayer& layer : prem.layers) {
+        while (j + 1 < published.size() && published[j].top < layer.top) {
+            ++j;
+        }
+        EXPECT_LE(layer.top, published[j].top);
+        EXPECT_EQ(layer.density, published[j].density);
     }
+    EXPECT_EQ(prem.layers.back().top, published.back().top);
     EXPECT_EQ(prem.scale, kEarthRadius);
     const struct {
         const char* name;

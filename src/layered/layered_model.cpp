@@ -10,7 +10,17 @@ LayeredBody bodyOf(const Model& model, double gravConstant) {
     if (!model.rows.empty()) {
         return LayeredBody(model.rows, model.radius, gravConstant);
     }
-    return LayeredBody(model.layers, model.scale, gravConstant);
+    // Layers split only where the velocities change are one layer of density: the body is the
+    // same however a model splits it.
+    std::vector<PolynomialLayer> layers;
+    for (const PolynomialLayer& layer : model.layers) {
+        if (!layers.empty() && layers.back().density == layer.density) {
+            layers.back().top = layer.top;
+        } else {
+            layers.push_back({layer.top, layer.density});
+        }
+    }
+    return LayeredBody(layers, model.scale, gravConstant);
 }
 
 std::variant<std::vector<TableEntry>, std::string> editionTable(const Model& model, std::size_t limit) {

@@ -9,14 +9,22 @@
 
 namespace pondera::layered {
 
+// The seismic velocities of a row, in m/s.
+struct RowVelocities {
+    double vp;
+    double vs;
+};
+
 // Piecewise linear in r (rows, in ascending order of radius, the two rows of a jump inner side
-// first) or polynomial layers (layers, in x = r / scale). SI units.
+// first) or polynomial layers (layers, in x = r / scale). SI units. Where a file of rows gives
+// the velocities, rowVelocities holds them beside the rows, row for row.
 struct Model {
     std::string name;
     double radius = 0.0;
     std::vector<TableEntry> rows;
     std::vector<PolynomialLayer> layers;
     double scale = 0.0;
+    std::vector<RowVelocities> rowVelocities = {};
 };
 
 LayeredBody bodyOf(const Model& model, double gravConstant);

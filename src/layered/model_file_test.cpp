@@ -126,6 +126,28 @@ TEST(ModelFile, JsonLayersInTheirUnits) {
     EXPECT_EQ(open.scale, 4.0);
 }
 
+TEST(ModelFile, VelocitiesAreKeptInMetresPerSecond) {
+    const Model nd = modelIn("0 5.8 3.2 2.6\n20 5.8 3.2 2.6\n20 8.1 4.5 3.38\n6371 11.3 3.7 13.1\n",
+                             InputFormat::discontinuity);
+    ASSERT_EQ(nd.rowVelocities.size(), nd.rows.size());
+    EXPECT_EQ(nd.rows.front().radius, 0.0);  // the centre first, its velocities with it
+    EXPECT_EQ(nd.rowVelocities.front().vp, 11300.0);
+    EXPECT_EQ(nd.rowVelocities.back().vs, 3200.0);
+    const Model csv = modelIn("radius_km,vp (km/s),vs_m/s,density\n0,11.3,3700,13100\n6371,5.8,3200,2600\n",
+                              InputFormat::csv);
+    ASSERT_EQ(csv.rowVelocities.size(), 2u);
+    EXPECT_EQ(csv.rowVelocities[0].vp, 11300.0);
+    EXPECT_EQ(csv.rowVelocities[1].vs, 3200.0);
+    EXPECT_TRUE(modelIn("radius,density,vp\n0,13100,11300\n10,13100,11300\n", InputFormat::csv).rowVelocities.empty());
+    const Model json = modelIn(R"({"units": {"length": "km", "velocity": "km/s"},
+        "layers": [{"top": 1000, "density": [5000], "vp": [8, -1], "vs": [4.5]}, {"top": 2000, "density": [3000]}]})",
+                               InputFormat::json);
+    ASSERT_EQ(json.layers.size(), 2u);
+    EXPECT_EQ(json.layers[0].vp, (std::vector<double>{8000.0, -1000.0}));
+    EXPECT_EQ(json.layers[0].vs, (std::vector<double>{4500.0}));
+    EXPECT_TRUE(json.layers[1].vp.empty());
+}
+
 TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
     const struct {
         std::string_view text;
@@ -144,7 +166,7 @@ TEST(ModelFile, RefusalsNameTheLineAndTheReason) {
          "layer 1: top: a value beyond the range of a double in m or kg/m^3"},
         {"# nothing\n", InputFormat::discontinuity, 0, "no depth below 0: the model has no radius"},
         {"radius_km,vp,densty\n", InputFormat::csv, 1,
-         "unknown columns 'vp', 'densty': the header needs a radius (r, radius) or depth column and a density (rho, "
+         "unknown column 'densty': the header needs a radius (r, radius) or depth column and a density (rho, "
          "density) column, each with its unit, if any, in parentheses, in brackets or after '_': m, km; kg/m3, g/cm3"},
         {"radius\n", InputFormat::csv, 1,
          "the header needs a radius (r, radius) or depth column and a density (rho, density) column, each with its "

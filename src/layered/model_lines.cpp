@@ -92,18 +92,25 @@ std::variant<double, TableError> numberAt(std::string_view field, std::size_t li
 }
 
 std::variant<Model, TableError> modelOfRows(std::vector<TableEntry> rows, const std::vector<std::size_t>& lines,
-                                            std::optional<double> surface) {
+                                            std::optional<double> surface, std::vector<RowVelocities> velocities) {
     if (surface) {
         for (TableEntry& row : rows) {
             row.radius = *surface - row.radius;
         }
     }
+    const bool reversed = !rows.empty() && rows.front().radius > rows.back().radius;  // as outwards turns them
     auto ordered = outwards(std::move(rows), lines);
     if (auto* problem = std::get_if<TableError>(&ordered)) {
         return *problem;
     }
     Model model;
     model.rows = std::get<std::vector<TableEntry>>(std::move(ordered));
+    if (velocities.size() == model.rows.size()) {
+        if (reversed) {
+            std::reverse(velocities.begin(), velocities.end());
+        }
+        model.rowVelocities = std::move(velocities);
+    }
     model.radius = std::max(surface.value_or(0.0), model.rows.back().radius);
     return model;
 }

@@ -42,7 +42,9 @@ std::variant<double, TableError> numberAt(std::string_view field, std::size_t li
 
 // The rows as a model, from the centre outward; rows that hold depths below a surface at radius
 // `surface` are turned into radii first. The radius is the surface's, or else the largest row's.
+// `velocities`, if any, row for row, are kept in the rows' order.
 std::variant<Model, TableError> modelOfRows(std::vector<TableEntry> rows, const std::vector<std::size_t>& lines,
-                                            std::optional<double> surface);
+                                            std::optional<double> surface,
+                                            std::vector<RowVelocities> velocities = {});
 
 }  // namespace pondera::layered
