@@ -4,7 +4,17 @@
 // Runge-Kutta-Fehlberg 7(8). Each run is bounded in steps, so that no body makes it run forever.
 #include <cstddef>
 
+// GCC 12 at -O2 and above warns that a stepper's scratch state is copied before it is written:
+// odeint copies the stepper into the controlled one before any step fills it, which is harmless.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/numeric/odeint.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 namespace pondera::figure {
 

@@ -40,6 +40,8 @@ struct PreparationOptions {
     double gravConstant = kDefaultGravConstant;
     bool sampleForEditions = false;     // a model they cannot take exactly given them as sampledTable's
     OptionNames names;
+    // Asked when a signal interrupts a read of a file: true gives the read up (an error with EINTR).
+    bool (*interrupted)() = nullptr;
 };
 
 // A warning or an error: where (the source, and its line or 0) and what.
@@ -60,6 +62,7 @@ struct PreparedBody {
     double radius;        // in m
     double gravConstant;  // the exact body's
     EditionInput editions;
+    Model model;  // what the body is made of, in SI: its rows in order, or its layers
 };
 
 struct Preparation {
