@@ -12,6 +12,9 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <emscripten/em_asm.h>
+#endif
 
 namespace pondera {
 
@@ -72,6 +75,12 @@ inline void useBinaryStandardStreams() {
 inline bool isTerminal(int fd) {
 #ifdef _WIN32
     return ::_isatty(fd) != 0;
+#elif defined(__EMSCRIPTEN__)
+    // Emscripten takes every standard descriptor for a terminal; node knows (a page has none).
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM's arguments are $0...
+    return EM_ASM_INT({ return typeof process === 'object' && require('tty').isatty($0) ? 1 : 0; }, fd) != 0;
+#pragma clang diagnostic pop
 #else
     return ::isatty(fd) != 0;
 #endif
