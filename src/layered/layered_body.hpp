@@ -97,6 +97,7 @@ private:
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
     void preparePressureForms();
+    void preparePotentialForm(std::size_t k, std::span<const double> e);
     void preparePressurePieces(std::size_t k, std::span<const double> e, std::span<const double> mass);
     double pressureInLayer(std::size_t k, double r) const;
     void integratePotential();
@@ -140,11 +141,15 @@ private:
         std::uint32_t pressureStart;
         std::uint32_t pressureTerms;
         std::uint32_t pressurePieces;
+        // The potential's integral of rho s in closed form at potentialForms_[potentialStart ..).
+        std::uint32_t potentialStart;
+        std::uint32_t potentialTerms;
     };
     std::vector<Polynomial> polynomials_;
     std::vector<double> coefficients_;
     std::vector<DoubleDouble> shifted_;
     std::vector<double> pressureForms_;
+    std::vector<double> potentialForms_;
     double scale_ = 1.0;
     // The editions' profile at the first and the last table radius (in m and kg/m^3).
     double firstRadius_ = 0.0;
