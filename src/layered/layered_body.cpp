@@ -910,7 +910,24 @@ Summary LayeredBody::summary() const {
     };
 }
 
+// The layer holding r, looked for first in layer `hint` and the next one.
+std::size_t LayeredBody::layerFrom(double r, std::size_t hint) const {
+    const std::size_t n = layers_.size();
+    for (std::size_t k = hint; k < n && k <= hint + 1; ++k) {
+        const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
+        if (r <= layers_[k].outer && (k == 0 || r > inner)) {
+            return k;
+        }
+    }
+    return layerAt(r);
+}
+
 RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
+    std::size_t layer = 0;
+    return at(radius, wanted, layer);
+}
+
+RadialPoint LayeredBody::at(double radius, unsigned wanted, std::size_t& layer) const {
     if (radius > bodyRadius_) {
         // G M / r^2 with r's exponent apart: r may lie far beyond the body's units.
         const Scaled g = split(gravConstant_);
@@ -922,7 +939,8 @@ RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
                 value({gravity, g.exponent + 3 * length + density - 2 * r.exponent}), 0.0};
     }
     const double r = toBodyLength_(radius);
-    const std::size_t k = layerAt(r);
+    const std::size_t k = layerFrom(r, layer);
+    layer = k;
     RadialPoint point{radius, 0.0, 0.0, 0.0, 0.0};
     if ((wanted & kDensity) != 0) {
         point.density = std::ldexp(densityAt(k, r), densityExponent_);

@@ -75,6 +75,9 @@ public:
     // Any radius from 0 up; outside the body the density and pressure are 0. At a layer top the
     // density is the inner layer's.
     RadialPoint at(double radius, unsigned wanted = kEverything) const;
+    // The same, for radii in ascending order: `layer` is where the last one was found (0 to
+    // start), so that a sweep walks the layers once instead of searching for each point.
+    RadialPoint at(double radius, unsigned wanted, std::size_t& layer) const;
     // The gravitational potential in J/kg, 0 at infinity: -G (m(r) / r + 4 pi (the integral of
     // rho(s) s from r to R)) inside, -G M / r outside.
     double potentialAt(double radius) const;
@@ -106,6 +109,7 @@ private:
     template <class Visitor>
     double visit(std::size_t k, Visitor visitor, bool atPoint = false) const;
     std::size_t layerAt(double r) const;
+    std::size_t layerFrom(double r, std::size_t hint) const;
     double densityAt(std::size_t k, double r) const;
 
     // Times 2^exponent: one multiplication where 2^exponent is a double, as exact as ldexp.
