@@ -70,7 +70,7 @@ val summaryRows(const Summary& exact, std::span<const EditionTrack> editions) {
         val beside = val::array();
         for (const EditionTrack& edition : editions) {
             const bool computes = quantity.edition && !edition.unavailable();
-            const std::optional<double> value = computes ? quantity.edition(edition.run()) : std::nullopt;
+            const std::optional<double> value = computes ? editionValue(quantity, edition.run()) : std::nullopt;
             const std::optional<double> error = relativeError(value, quantity.of(exact));
             val cell = val::object();
             cell.set("edition", edition.edition() == pondera::Edition::v12 ? 12 : 20);
@@ -112,7 +112,7 @@ val reportBody(const Preparation& preparation, int insidePoints, int outsidePoin
         object.set("edition", edition == pondera::Edition::v12 ? 12 : 20);
         object.set("accelerations", numbers(accelerations));
         object.set("central_pressure", optionalNumber(track.unavailable() ? std::nullopt
-                                                      : summaryQuantity("central_pressure")->edition(track.run())));
+                                                      : editionValue(*summaryQuantity("central_pressure"), track.run())));
         editionValues.call<void>("push", object);
     }
     val points = val::array();

@@ -47,6 +47,7 @@ except ModuleNotFoundError as _error:
 
 from ._pondera import (
     CODATA_G,
+    EDITION_G,
     G,
     MODELS,
     Body,
@@ -58,7 +59,7 @@ from ._pondera import (
     edition20,
 )
 
-__all__ = ["Body", "CODATA_G", "EditionError", "EditionResult", "Failure", "G", "MODELS", "edition12", "edition20"]
+__all__ = ["Body", "CODATA_G", "EDITION_G", "EditionError", "EditionResult", "Failure", "G", "MODELS", "edition12", "edition20"]
 if hasattr(_pondera, "fit"):  # built with GMP
     from ._pondera import fit, two_layer
 

@@ -7,9 +7,11 @@ import numpy as np
 import numpy.typing as npt
 
 G: float
-"""The editions' gravitational constant, 6.6372e-11 m^3/(kg s^2): the default everywhere."""
+"""Today's gravitational constant (CODATA 2018), 6.67430e-11 m^3/(kg s^2): the default of the exact body."""
 CODATA_G: float
-"""The CODATA value, 6.67430e-11 m^3/(kg s^2)."""
+"""The CODATA 2018 value, 6.67430e-11 m^3/(kg s^2)."""
+EDITION_G: float
+"""The editions' own gravitational constant, 6.6372e-11 m^3/(kg s^2), with which they compute."""
 MODELS: dict[str, str]
 """The models built in, each name with what it is."""
 

@@ -29,8 +29,8 @@ def test_an_edition_failing_at_its_central_pressure_with_another_G(edition):
         assert result.failure.stage == "central_pressure" and result.failure.kind == "overflow"
         assert result.central_pressure is None
     assert other.mass == own.mass and other.volume == own.volume
-    assert other.surface_gravity == own.surface_gravity * (1e-10 / pondera.G)
-    assert other.potential_energy == own.potential_energy * (1e-10 / pondera.G)
+    assert other.surface_gravity == own.surface_gravity * (1e-10 / pondera.EDITION_G)
+    assert other.potential_energy == own.potential_energy * (1e-10 / pondera.EDITION_G)
 
 
 def test_the_potential_of_a_uniform_sphere():

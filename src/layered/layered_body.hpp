@@ -8,18 +8,15 @@
 #include <span>
 #include <vector>
 
+#include "core/edition.hpp"
 #include "layered/layer_polynomial.hpp"
-#include "model/body_model.hpp"
 
 namespace pondera::layered {
 
 inline constexpr double kCodataGravConstant = 6.67430e-11;
 
-// One table row: density in kg/m^3 at radius r in m.
-struct TableEntry {
-    double radius;
-    double density;
-};
+// One table row: density in kg/m^3 at radius r in m; the pair an edition's entry prompt takes.
+using TableEntry = EditionEntry;
 
 // One layer of a model, from the previous layer's top (0 for the first) to its own, in m: the
 // density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale; where the model gives them, the

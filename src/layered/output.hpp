@@ -44,6 +44,7 @@ public:
 
 private:
     void textSummary();
+    void textErrorStatement();
     void csvSummary();
     void jsonSummary();
 

@@ -5,13 +5,7 @@
 namespace pondera::layered {
 namespace {
 
-// How each input says its units: the densities in g/cm^3, the radii in km.
-struct UnitFix {
-    std::string_view density;
-    std::string_view length;
-};
-
-UnitFix fixOf(InputFormat format) {
+UnitWords wordsOf(InputFormat format) {
     switch (format) {
     case InputFormat::csv:
         return {"a unit in the density column's name, as rho (g/cm3)", "a unit in the radius column's name, as r (km)"};
@@ -28,12 +22,15 @@ UnitFix fixOf(InputFormat format) {
 }  // namespace
 
 std::optional<std::string> unitsWarning(const Summary& summary, InputFormat format) {
+    return unitsWarning(summary, wordsOf(format), format == InputFormat::table);
+}
+
+std::optional<std::string> unitsWarning(const Summary& summary, const UnitWords& fix, bool columns) {
     const double radius = summary.radius;
     const double density = summary.meanDensity;
     if (!(radius > 1.0) || !(density > 0.0)) {  // a massless body is no mistake of units
         return std::nullopt;
     }
-    const UnitFix fix = fixOf(format);
     if (density < kLeastMeanDensity) {
         return fmt::format("warning: a mean density of {:.3g} kg/m^3 is less than any planet's or moon's: are the "
                            "densities in g/cm3? ({}; and for radii in km, {})",
@@ -42,8 +39,7 @@ std::optional<std::string> unitsWarning(const Summary& summary, InputFormat form
     if (density > kGreatestMeanDensity) {
         return fmt::format("warning: a mean density of {:.3g} kg/m^3 is more than any planet's or moon's: {}",
                            density,
-                           format == InputFormat::table
-                               ? "are the columns swapped? Each line is a radius, then a density"
+                           columns ? "are the columns swapped? Each line is a radius, then a density"
                                : "are the densities in kg/m3 where g/cm3 is said?");
     }
     if (radius < kSmallBodyRadius && density < kSmallBodyDensity) {

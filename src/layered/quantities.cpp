@@ -11,13 +11,13 @@ namespace {
 
 // The edition's report value at `place` (core/edition.hpp's reportedValues order).
 template <std::size_t place>
-std::optional<double> reported(const EditionRun& run) {
-    const std::vector<double> values = reportedValues(run);
+std::optional<double> reported(const EditionRun& run, double gravConstant) {
+    const std::vector<double> values = reportedValues(run, gravConstant);
     return place < values.size() ? std::optional<double>(values[place]) : std::nullopt;
 }
 
 // An edition computes no mean density: M / V of its own values.
-std::optional<double> editionMeanDensity(const EditionRun& run) {
+std::optional<double> editionMeanDensity(const EditionRun& run, double) {
     const std::vector<double> values = reportedValues(run);
     return values.size() > 2 ? std::optional<double>(values[2] / values[1]) : std::nullopt;
 }
@@ -35,7 +35,7 @@ const std::array<SummaryQuantity, 9> kSummary = {{
      [](const Summary& s) { return s.potentialEnergy; }, reported<4>},
     {"central_pressure", "P(0)", "Pa", "central_pressure_Pa", "GPa", 1e9, "P(0), Pa",
      [](const Summary& s) { return s.centralPressure; }, reported<5>},
-    {"moment_of_inertia_factor", "I/(M R^2)", "", "moment_of_inertia_factor_1", "", 1.0,
+    {"moment_of_inertia_factor", "I/(M R^2)", "", "moment_of_inertia_factor", "", 1.0,
      "I / (M R^2); NaN for a body without mass", [](const Summary& s) { return s.momentOfInertiaFactor; }},
     {"moment_of_inertia", "I", "kg m^2", "moment_of_inertia_kg_m2", "kg m^2", 1.0,
      "I, kg m^2: the moment of inertia about an axis through the centre",
@@ -45,7 +45,7 @@ const std::array<SummaryQuantity, 9> kSummary = {{
 }};
 
 const std::array<PointQuantity, 6> kPoints = {{
-    {"r", "r", "m", "r_m", "km", 1e3, "The radius, m", [](const BodyPoint& p) { return p.at.radius; }},
+    {"r", "r", "m", "radius_m", "km", 1e3, "The radius, m", [](const BodyPoint& p) { return p.at.radius; }},
     {"density", "D", "kg/m^3", "density_kg_m3", "g/cm^3", 1e3,
      "Density at radius r (m), kg/m^3; 0 outside the body", [](const BodyPoint& p) { return p.at.density; }},
     {"enclosed_mass", "m(r)", "kg", "enclosed_mass_kg", "M_earth", kEarthMass, "Mass within radius r (m), kg",
@@ -81,6 +81,10 @@ const SummaryQuantity* summaryQuantity(std::string_view key) {
         }
     }
     return nullptr;
+}
+
+std::optional<double> editionValue(const SummaryQuantity& quantity, const EditionRun& run) {
+    return quantity.edition ? quantity.edition(run, kEditionGravConstant) : std::nullopt;
 }
 
 std::optional<double> relativeError(std::optional<double> value, std::optional<double> exact) {

@@ -28,8 +28,9 @@ struct Quantity {
     double earthScale;           // SI units per earth unit
     std::string_view doc;        // one line, for the Python docstring
     double (*of)(const Values&);
-    // The edition's value beside it, as far as the edition got; null where they compute none.
-    std::optional<double> (*edition)(const EditionRun&) = nullptr;
+    // The edition's value beside it, as far as the edition got, as it would be with G =
+    // `gravConstant` in place of its own; null where they compute none.
+    std::optional<double> (*edition)(const EditionRun&, double gravConstant) = nullptr;
     unsigned forms = kEveryForm;
 };
 
@@ -52,6 +53,9 @@ unsigned pointParts(const PointQuantity& quantity);
 
 // The quantity of that key, or nothing.
 const SummaryQuantity* summaryQuantity(std::string_view key);
+
+// The edition's value as it gives it, with its own G; nothing where it computes none.
+std::optional<double> editionValue(const SummaryQuantity& quantity, const EditionRun& run);
 
 // (value - exact) / exact; nothing where either is missing or the exact value is 0 or not finite.
 std::optional<double> relativeError(std::optional<double> value, std::optional<double> exact);

@@ -46,8 +46,8 @@ TEST(Quantities, EditionValuesComeFromItsReport) {
     const EditionRun run = runEdition(Edition::v20, 6e6, entries, {});
     const std::vector<double> report = reportedValues(run);
     ASSERT_EQ(report.size(), 6u);
-    EXPECT_EQ(summaryQuantity("mean_density")->edition(run), report[2] / report[1]);
-    EXPECT_EQ(summaryQuantity("central_pressure")->edition(run), report[5]);
+    EXPECT_EQ(editionValue(*summaryQuantity("mean_density"), run), report[2] / report[1]);
+    EXPECT_EQ(editionValue(*summaryQuantity("central_pressure"), run), report[5]);
     EXPECT_EQ(summaryQuantity("moment_of_inertia_factor")->edition, nullptr);
     EXPECT_EQ(summaryQuantity("no such"), nullptr);
 }

@@ -63,4 +63,13 @@ inline void useBinaryStandardStreams() {
 #endif
 }
 
+// Whether the descriptor is a terminal.
+inline bool isTerminal(int fd) {
+#ifdef _WIN32
+    return ::_isatty(fd) != 0;
+#else
+    return ::isatty(fd) != 0;
+#endif
+}
+
 }  // namespace pondera

@@ -210,7 +210,6 @@ async function checkPonderaView(browser, base, example, input, shot) {
   // Every number pondera gives of the summary, the body's and each edition's, is shown.
   const numbersOf = (object) => Object.entries(object)
     .filter(([key, value]) => typeof value === 'number' && key !== 'gravitational_constant').length;
-  const editionsShown = ['12', '20'].filter((e) => !json[`edition_${e}`].unavailable).length;
   const editionNumbers = ['12', '20'].reduce((sum, e) => sum + numbersOf(json[`edition_${e}`]), 0);
   check(cells.length === numbersOf(json) + editionNumbers && wrong.length === 0,
     `pondera view (${example}): ${cells.length} values shown equal pondera --format json` +
@@ -223,7 +222,7 @@ async function checkPonderaView(browser, base, example, input, shot) {
     const expected = exact === 0 ? 'null' : String((json[`edition_${source}`][quantity] - exact) / exact);
     return error !== expected || (error !== 'null' && !/^[+-]/.test(text));
   });
-  check(errors.length === editionNumbers - editionsShown && wrongErrors.length === 0,
+  check(errors.length === editionNumbers && wrongErrors.length === 0,
     `pondera view (${example}): the ${errors.length} errors shown are pondera's` +
     (wrongErrors.length ? `; differ: ${JSON.stringify(wrongErrors)}` : ''));
   let pointsWrong = 0;
