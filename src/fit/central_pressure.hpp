@@ -36,7 +36,10 @@ struct PressureRange {
     PressureEnd greatest;  // reached <= max Pi <= proven
 };
 
-inline constexpr std::size_t kPressureShellLimit = 200;  // N + 2 programmes for the greatest
+// N + 2 programmes for the greatest, up to 200 Frank-Wolfe steps for the least: a few seconds at
+// most, free densities being the slower family.
+inline constexpr std::size_t kPressureShellLimit = 200;
+inline constexpr std::size_t kPressureFreeShellLimit = 100;
 
 // Nothing when no model fits.
 std::optional<PressureRange> pressureRange(const BodyData& data, const Constraints& constraints);

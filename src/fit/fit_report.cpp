@@ -489,8 +489,11 @@ std::variant<FitRequest, std::string> parseFitRequest(const FitTexts& texts) {
                                "and P(0) for --shells",
                                shown(target.text));
         }
-        if (kind == BoundKind::centralPressure && request.constraints.shells > kPressureShellLimit) {
-            return fmt::format("--bound P(0) takes at most {} shells (a programme for each)", kPressureShellLimit);
+        const std::size_t pressureLimit =
+            request.constraints.monotone ? kPressureShellLimit : kPressureFreeShellLimit;
+        if (kind == BoundKind::centralPressure && request.constraints.shells > pressureLimit) {
+            return fmt::format("--bound P(0) takes at most {} shells{} (a programme for each)", pressureLimit,
+                               request.constraints.monotone ? "" : " without --monotone");
         }
         if (!ofLayers) {
             if (auto why = fitProblem(request.data, request.constraints, target)) {
