@@ -1,10 +1,11 @@
 #include "decimal/conversion.hpp"
 
 #include <array>
-#include <charconv>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 
@@ -249,14 +250,35 @@ std::optional<double> convertNumber(std::string_view text) {
     return negative ? -magnitude : magnitude;
 }
 
+namespace {
+
+// The shortest d.ddde[+-]x that reads back as `value`: by to_chars where the library has it for
+// doubles, else by the C library's exact %e at each precision in turn.
+std::string_view shortestScientific(double value, std::array<char, 48>& text) {
+#if defined(__cpp_lib_to_chars)
+    const auto written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
+    return std::string_view(text.data(), static_cast<std::size_t>(written.ptr - text.data()));
+#else
+    for (int digits = 1;; ++digits) {
+        const int length = std::snprintf(text.data(), text.size(), "%.*e", digits - 1, value);
+        const std::string_view written(text.data(), static_cast<std::size_t>(length));
+        const std::optional<double> back = convertNumber(written);
+        if (digits >= 17 || (back && *back == value)) {
+            return written;
+        }
+    }
+#endif
+}
+
+}  // namespace
+
 double thousandTimes(double value) {
     if (!std::isfinite(value) || value == 0.0) {
         return value * 1000.0;
     }
     // d.ddde[+-]x, written back with its exponent raised by 3.
-    std::array<char, 40> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
-    const std::string_view shortest(text.data(), static_cast<std::size_t>(written.ptr - text.data()));
+    std::array<char, 48> text{};
+    const std::string_view shortest = shortestScientific(value, text);
     const std::size_t e = shortest.find('e');
     int exponent = 0;
     std::from_chars(shortest.data() + e + (shortest[e + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(), exponent);
