@@ -956,6 +956,13 @@ RadialPoint LayeredBody::at(double radius, unsigned wanted, std::size_t& layer) 
     if ((wanted & (kEnclosedMass | kAcceleration)) == 0) {
         return point;
     }
+    // At the top of a polynomial layer with a mass form, the mass the summary's sums give there.
+    if (r == layers_[k].outer && !polynomials_.empty() && polynomials_[k].massTerms != 0 && r >= kTiny) {
+        const double mass = k + 1 < layers_.size() ? layers_[k + 1].massBelow : mass_;
+        point.enclosedMass = massUnit_(mass);
+        point.acceleration = gravityUnit_(gravMantissa_ * (mass / (r * r)));
+        return point;
+    }
     if (k == 0) {
         // m = r^3 f(r) and g = G r f(r); below kTiny with the exponent of the radius in metres
         // apart, where r^3 would underflow.
