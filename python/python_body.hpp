@@ -10,6 +10,7 @@
 
 #include "layered/layered_body.hpp"
 #include "layered/model_file.hpp"
+#include "table_input.hpp"
 
 namespace pondera::python {
 
@@ -20,13 +21,19 @@ using EditionTable = std::variant<std::vector<layered::TableEntry>, std::string>
 
 class Body {
 public:
-    Body(layered::LayeredBody body, double gravConstant, EditionTable editionTable);
+    // `description` is what the body is made of, in SI: its rows in pondera's order, or its layers.
+    Body(layered::LayeredBody body, double gravConstant, EditionTable editionTable, layered::Model description);
 
-    static Body ofModel(const layered::Model& model, double gravConstant);
-    static Body fromTable(py::object r, py::object density, py::object radius, py::object gravConstant);
-    static Body fromFile(py::object path, py::object radius, py::object gravConstant);
-    static Body model(py::object name, py::object gravConstant);
-    static Body fromLayers(py::object tops, py::object coefficients, py::object scale, py::object gravConstant);
+    static Body ofModel(layered::Model model, double gravConstant);
+    static Body ofRows(OrderedRows table, double gravConstant, EditionTable editions);
+    static Body fromTable(py::object r, py::object density, py::object radius, py::object lengthUnit,
+                          py::object densityUnit, py::object gravConstant);
+    static Body fromFile(py::object path, py::object radius, py::object lengthUnit, py::object densityUnit,
+                         py::object gravConstant);
+    static Body model(py::object name, py::object lengthUnit, py::object densityUnit, py::object gravConstant);
+    static Body fromLayers(py::object tops, py::object coefficients, py::object scale, py::object lengthUnit,
+                           py::object densityUnit, py::object gravConstant);
+    static Body fromDescription(py::dict description);
 
     const layered::LayeredBody& exact() const { return body_; }
     const layered::Summary& summary() const { return summary_; }
@@ -36,12 +43,15 @@ public:
     py::tuple editionTable() const;
     py::dict summaryDict() const;
     std::string repr() const;
+    py::dict description() const;
+    py::tuple reduce() const;  // pickled as its description
 
 private:
     layered::LayeredBody body_;
     layered::Summary summary_;
     double gravConstant_;
     EditionTable editionTable_;
+    layered::Model description_;
 };
 
 // Body, its constructors, quantities and point functions, in the module.

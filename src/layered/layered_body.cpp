@@ -315,7 +315,7 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
         densest = lightest = 0;
     }
     scaleTo(bodyRadius_, densest, lightest);
-    // Every coefficient a double in the body's units too.
+    // Every coefficient a double in the body's units too (a body of zero density has none).
     if (largestCoefficient != std::numeric_limits<int>::min()) {
         densityExponent_ = std::max(densityExponent_, largestCoefficient - 1000);
     }
