@@ -12,6 +12,11 @@
 #else
 #include <unistd.h>
 #endif
+#ifdef __EMSCRIPTEN__
+#include <cstdio>
+
+#include <emscripten.h>
+#endif
 
 namespace pondera {
 
@@ -72,6 +77,14 @@ inline void useBinaryStandardStreams() {
 inline bool isTerminal(int fd) {
 #ifdef _WIN32
     return ::_isatty(fd) != 0;
+#elif defined(__EMSCRIPTEN__)
+    // The runtime calls every standard descriptor a terminal; node knows what each one is.
+    char script[160];
+    std::snprintf(script, sizeof script,
+                  "(function(){try{return typeof require==='function'&&require('tty').isatty(%d)?1:0}"
+                  "catch(e){return 0}})()",
+                  fd);
+    return emscripten_run_script_int(script) != 0;
 #else
     return ::isatty(fd) != 0;
 #endif
