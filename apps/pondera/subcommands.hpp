@@ -18,6 +18,11 @@ struct Subcommand {
 // Each subcommand, registered in subcommands.cpp.
 std::span<const Subcommand> subcommands();
 
+// `pondera figure`: the hydrostatic figure of a rotating body.
+int runFigure(int argc, char** argv, layered::Output& out);
+// `pondera love`: the static elastic Love numbers of a body.
+int runLove(int argc, char** argv, layered::Output& out);
+
 // `pondera [TABLE] [options]`: the exact values of a body, the editions' beside them.
 int runReport(int argc, char** argv, layered::Output& out);
 

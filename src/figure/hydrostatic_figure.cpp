@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "figure/portable_math.hpp"
 #include "figure/radial_ode.hpp"
 #include "figure/radial_structure.hpp"
 
@@ -42,8 +43,8 @@ std::optional<std::vector<Sample>> integrateRadau(const RadialStructure& structu
     double x = kCentreStart;
     for (const double stop : stops) {
         for (const Segment& segment : structure.segmentsBetween(x, stop)) {
-            if (!integrateRadially(RadauSystem<Scalar>{structure, segment}, y, std::log(segment.from),
-                                   std::log(segment.to), tolerance)) {
+            if (!integrateRadially(RadauSystem<Scalar>{structure, segment}, y, portableLog(segment.from),
+                                   portableLog(segment.to), tolerance)) {
                 return std::nullopt;
             }
         }
@@ -127,10 +128,10 @@ std::variant<HydrostaticFigure, std::string> hydrostaticFigure(const layered::La
     figure.errorEstimate = largestDifference(values, rough);
     if (n > 0) {
         const double surfaceLog = fine->back().logEpsilon;
-        figure.profile.push_back({0.0, values.flattening * std::exp(-surfaceLog), 0.0});
+        figure.profile.push_back({0.0, values.flattening * portableExp(-surfaceLog), 0.0});
         for (const Sample& sample : *fine) {
             figure.profile.push_back(
-                {sample.x * summary.radius, values.flattening * std::exp(sample.logEpsilon - surfaceLog), sample.eta});
+                {sample.x * summary.radius, values.flattening * portableExp(sample.logEpsilon - surfaceLog), sample.eta});
         }
     }
     return figure;

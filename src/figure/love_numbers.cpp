@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "figure/portable_math.hpp"
 #include "figure/radial_ode.hpp"
 #include "figure/radial_structure.hpp"
 #include "layered/layered_body.hpp"
@@ -126,7 +127,9 @@ SolidState<Scalar> solidCentre(Elasticity e, int degree) {
 
 // Where the integration starts: far enough in that what is not regular has died out at the
 // surface, far enough out that the solutions (growing as x^n) stay within a double's range.
-double centreStart(int degree) { return std::max(1e-3, std::pow(10.0, -30.0 / degree)); }
+constexpr double kLn10 = 2.30258509299404568402;
+
+double centreStart(int degree) { return std::max(1e-3, portableExp(-30.0 / degree * kLn10)); }
 
 template <class Scalar>
 Scalar component(const SolidState<Scalar>& y, const std::array<Scalar, 3>& c, std::size_t i) {
@@ -272,7 +275,7 @@ std::variant<LoveNumbers, std::string> loveNumbersAt(const ElasticModel& model, 
         }
         const Segment segment{from, top, bottomRadius, layer.top};
         const bool fluid = isFluid(layer);
-        const ScaledPoint floor = structure.at(segment, std::log(from));
+        const ScaledPoint floor = structure.at(segment, portableLog(from));
         if (!started) {
             started = true;
             state.fluid = fluid;
@@ -284,14 +287,14 @@ std::variant<LoveNumbers, std::string> loveNumbersAt(const ElasticModel& model, 
         } else if (fluid && !state.fluid) {
             enterFluid(state, from, floor.density, floor.gravity);
         } else if (!fluid && state.fluid) {
-            const ScaledPoint below = structure.at(Segment{bottom, bottom, 0.0, bottomRadius}, std::log(bottom));
+            const ScaledPoint below = structure.at(Segment{bottom, bottom, 0.0, bottomRadius}, portableLog(bottom));
             leaveFluid(state, from, below.density, below.gravity);
         }
         const bool reached =
-            fluid ? integrateRadially(FluidSystem<Scalar>{structure, segment, degree}, state.liquid, std::log(from),
-                                      std::log(top), tolerance)
+            fluid ? integrateRadially(FluidSystem<Scalar>{structure, segment, degree}, state.liquid, portableLog(from),
+                                      portableLog(top), tolerance)
                   : integrateRadially(SolidSystem<Scalar>{structure, layer, units, segment, degree}, state.solid,
-                                      std::log(from), std::log(top), tolerance);
+                                      portableLog(from), portableLog(top), tolerance);
         if (!reached) {
             return std::string("the equations could not be integrated on this body");
         }

@@ -2,11 +2,41 @@
 // The radial equations of the figure and the tides are integrated in t = ln(r / R), where every
 // coefficient is of order one from the centre to the surface, by Boost.Odeint's controlled
 // Runge-Kutta-Fehlberg 7(8). Each run is bounded in steps, so that no body makes it run forever.
+#include <algorithm>
 #include <cstddef>
 
 #include <boost/numeric/odeint.hpp>
 
+#include "figure/portable_math.hpp"
+
 namespace pondera::figure {
+
+// Odeint's own rule for the next step, with its powers taken by portablePow: the library's pow
+// would make the steps, and so the last digits, differ from one platform to another.
+template <class Scalar>
+class PortableStepAdjuster {
+public:
+    using time_type = Scalar;
+    using value_type = Scalar;
+
+    Scalar decrease_step(Scalar dt, Scalar error, int errorOrder) const {
+        return dt * std::max(Scalar(0.9) * power(error, Scalar(-1) / (errorOrder - 1)), Scalar(0.2));
+    }
+    Scalar increase_step(Scalar dt, Scalar error, int stepperOrder) const {
+        if (error < Scalar(0.5)) {
+            error = std::max(power(Scalar(5), -Scalar(stepperOrder)), error);
+            dt *= Scalar(0.9) * power(error, Scalar(-1) / stepperOrder);
+        }
+        return dt;
+    }
+    bool check_step_size_limit(Scalar) { return true; }
+    Scalar get_max_dt() { return 0; }
+
+private:
+    static Scalar power(Scalar a, Scalar b) {
+        return static_cast<Scalar>(portablePow(static_cast<double>(a), static_cast<double>(b)));
+    }
+};
 
 inline constexpr std::size_t kMaxRadialSteps = 100'000;
 
@@ -22,8 +52,10 @@ template <class State, class System>
 bool integrateRadially(const System& system, State& y, double t0, double t1, double tolerance) {
     namespace odeint = boost::numeric::odeint;
     using Scalar = typename State::value_type;
-    auto stepper = odeint::make_controlled(static_cast<Scalar>(tolerance), static_cast<Scalar>(tolerance),
-                                           odeint::runge_kutta_fehlberg78<State, Scalar>());
+    using Stepper = odeint::runge_kutta_fehlberg78<State, Scalar>;
+    using Checker = odeint::default_error_checker<Scalar, typename Stepper::algebra_type, typename Stepper::operations_type>;
+    odeint::controlled_runge_kutta<Stepper, Checker, PortableStepAdjuster<Scalar>> stepper(
+        Checker(static_cast<Scalar>(tolerance), static_cast<Scalar>(tolerance)));
     Scalar t = t0;
     const Scalar end = t1;
     Scalar dt = (end - t) / 8;

@@ -522,6 +522,15 @@ Summary LayeredBody::summary() const {
     };
 }
 
+std::vector<double> LayeredBody::layerTops() const {
+    std::vector<double> tops;
+    tops.reserve(layers_.size());
+    for (const Layer& layer : layers_) {
+        tops.push_back(std::ldexp(layer.outer, lengthExponent_));
+    }
+    return tops;
+}
+
 RadialPoint LayeredBody::at(double radius) const {
     const Scaled g = split(gravConstant_);
     const int length = lengthExponent_;

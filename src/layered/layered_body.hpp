@@ -69,6 +69,9 @@ public:
     // Any radius from 0 up; outside the body the density and pressure are 0. At a layer top the
     // density is the inner layer's.
     RadialPoint at(double radius) const;
+    // The radii (m) at which one layer meets the next, from the centre outward: where the
+    // density may jump or bend.
+    std::vector<double> layerTops() const;
 
 private:
     // In the body's units (radii over 2^lengthExponent_, densities over 2^densityExponent_), the

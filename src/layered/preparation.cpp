@@ -66,7 +66,13 @@ public:
             editions.unavailable = std::get<std::string>(table);
         }
         std::string name = model.name.empty() ? std::string(what) : model.name;
-        return finish(std::move(name), bodyOf(model, options_.gravConstant), model.radius, std::move(editions));
+        LayeredBody body = bodyOf(model, options_.gravConstant);
+        const double radius = model.radius;
+        Preparation prepared = finish(std::move(name), std::move(body), radius, std::move(editions));
+        if (prepared.prepared) {
+            prepared.prepared->model = std::move(model);
+        }
+        return prepared;
     }
 
 private:

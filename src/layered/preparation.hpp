@@ -58,6 +58,7 @@ struct PreparedBody {
     double radius;        // in m
     double gravConstant;  // the exact body's
     EditionInput editions;
+    std::optional<Model> model = {};  // what a model file gave (not a two-column table)
 };
 
 struct Preparation {
