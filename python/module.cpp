@@ -10,6 +10,7 @@
 #include "numpy_arrays.hpp"
 #include "python_body.hpp"
 #include "python_edition.hpp"
+#include "python_figure.hpp"
 
 namespace py = pybind11;
 
@@ -31,4 +32,5 @@ PYBIND11_MODULE(_pondera, m) {
     m.attr("MODELS") = models;
     registerEditions(m);
     registerBody(m);
+    registerFigure(m);
 }

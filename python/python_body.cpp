@@ -46,7 +46,11 @@ Body preparedBody(const layered::Source& source, const layered::PreparationOptio
         raiseValue(error->full());
     }
     layered::PreparedBody& prepared = *preparation.prepared;
-    return {std::move(prepared.body), prepared.gravConstant, editionTableOf(std::move(prepared.editions))};
+    Body body{std::move(prepared.body), prepared.gravConstant, editionTableOf(std::move(prepared.editions))};
+    if (prepared.model) {
+        body.keepSourceModel(std::move(*prepared.model));
+    }
+    return body;
 }
 
 EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
@@ -79,11 +83,13 @@ Body Body::ofModel(const layered::Model& model, double gravConstant) {
     if (auto message = checkPositive("G", gravConstant)) {
         raiseValue(*message);
     }
-    return {valueOr(unlocked(model.rows.size() + 16 * model.layers.size(),
-                             [&]() -> std::variant<layered::LayeredBody, std::string> {
-                                 return checkedBody(layered::bodyOf(model, gravConstant));
-                             })),
-            gravConstant, layered::editionTable(model, static_cast<std::size_t>(kTableSize))};
+    Body body{valueOr(unlocked(model.rows.size() + 16 * model.layers.size(),
+                               [&]() -> std::variant<layered::LayeredBody, std::string> {
+                                   return checkedBody(layered::bodyOf(model, gravConstant));
+                               })),
+              gravConstant, layered::editionTable(model, static_cast<std::size_t>(kTableSize))};
+    body.keepSourceModel(model);
+    return body;
 }
 
 // The (r, density) table pondera gives the editions for this body, as numpy arrays.

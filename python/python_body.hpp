@@ -1,6 +1,7 @@
 #pragma once
 // pondera.Body: the exact layered body as Python sees it, made from a table, a file, a model built
 // in or polynomial layers, with the table the editions are given for it.
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -33,6 +34,10 @@ public:
     double gravConstant() const { return gravConstant_; }
     double meanDensity() const { return summary_.meanDensity; }
 
+    // The model file or built-in model the body was made from (for its velocities), if any.
+    const std::optional<layered::Model>& sourceModel() const { return sourceModel_; }
+    void keepSourceModel(layered::Model model) { sourceModel_ = std::move(model); }
+
     py::tuple editionTable() const;
     py::dict summaryDict() const;
     std::string repr() const;
@@ -42,6 +47,7 @@ private:
     layered::Summary summary_;
     double gravConstant_;
     EditionTable editionTable_;
+    std::optional<layered::Model> sourceModel_;
 };
 
 // Body, its constructors, quantities and point functions, in the module.

@@ -105,22 +105,34 @@ std::string_view oceanName(Ocean ocean) {
     return ocean == Ocean::crust ? "crust" : ocean == Ocean::fluid ? "fluid" : "as-is";
 }
 
-std::variant<FigureReport, std::string> figureOf(const layered::PreparedBody& body, const FigureRequest& request) {
-    const std::vector<double> jumps = body.body.layerTops();
-    auto figure = hydrostaticFigure(body.body, jumps, request);
+std::variant<FigureReport, std::string> figureOf(const layered::LayeredBody& body, std::string name,
+                                                 const FigureRequest& request) {
+    const std::vector<double> jumps = body.layerTops();
+    auto figure = hydrostaticFigure(body, jumps, request);
     if (auto* problem = std::get_if<std::string>(&figure)) {
         return std::move(*problem);
     }
-    const double gm = request.gm.value_or(body.summary.surfaceAccel * body.summary.radius * body.summary.radius);
-    return FigureReport{body.name, request.omega, gm, request.gm.has_value(), std::get<HydrostaticFigure>(std::move(figure))};
+    const layered::Summary summary = body.summary();
+    const double gm = request.gm.value_or(summary.surfaceAccel * summary.radius * summary.radius);
+    return FigureReport{std::move(name), request.omega, gm, request.gm.has_value(),
+                        std::get<HydrostaticFigure>(std::move(figure))};
+}
+
+std::variant<FigureReport, std::string> figureOf(const layered::PreparedBody& body, const FigureRequest& request) {
+    return figureOf(body.body, body.name, request);
 }
 
 std::variant<LoveReport, std::string> loveOf(const layered::PreparedBody& body, int degree, LoveKind kind,
                                              Ocean ocean) {
-    if (!body.model) {
+    return loveOf(body.model, body.name, body.gravConstant, degree, kind, ocean);
+}
+
+std::variant<LoveReport, std::string> loveOf(const std::optional<layered::Model>& model, std::string name,
+                                             double gravConstant, int degree, LoveKind kind, Ocean ocean) {
+    if (!model) {
         return std::string("a two-column table gives no vp and vs: the Love numbers need a model with both");
     }
-    auto elastic = elasticModelOf(*body.model);
+    auto elastic = elasticModelOf(*model);
     if (auto* problem = std::get_if<std::string>(&elastic)) {
         return std::move(*problem);
     }
@@ -128,11 +140,11 @@ std::variant<LoveReport, std::string> loveOf(const layered::PreparedBody& body, 
     if (auto* problem = std::get_if<std::string>(&handled)) {
         return std::move(*problem);
     }
-    auto numbers = loveNumbers(std::get<ElasticModel>(handled), body.gravConstant, degree, kind);
+    auto numbers = loveNumbers(std::get<ElasticModel>(handled), gravConstant, degree, kind);
     if (auto* problem = std::get_if<std::string>(&numbers)) {
         return std::move(*problem);
     }
-    return LoveReport{body.name, degree, kind, ocean, std::get<LoveNumbers>(numbers)};
+    return LoveReport{std::move(name), degree, kind, ocean, std::get<LoveNumbers>(numbers)};
 }
 
 void writeFigure(Output& out, Format format, const FigureReport& report) {

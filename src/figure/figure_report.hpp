@@ -2,6 +2,7 @@
 // The figure and the Love numbers of a prepared body, their quantities described once (the JSON
 // key, the Python attribute and the page's key, the text's label, the CSV name) and written as
 // text, CSV or JSON.
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -37,9 +38,14 @@ std::string_view loveKindName(LoveKind kind);
 std::string_view oceanName(Ocean ocean);
 
 // The figure of the body, or why it has none.
+std::variant<FigureReport, std::string> figureOf(const layered::LayeredBody& body, std::string name,
+                                                 const FigureRequest& request);
 std::variant<FigureReport, std::string> figureOf(const layered::PreparedBody& body, const FigureRequest& request);
 
-// The Love numbers of the body's model (which must give vp and vs), or why there are none.
+// The Love numbers of a body's model (which must give vp and vs; none for a two-column table),
+// or why there are none.
+std::variant<LoveReport, std::string> loveOf(const std::optional<layered::Model>& model, std::string name,
+                                             double gravConstant, int degree, LoveKind kind, Ocean ocean);
 std::variant<LoveReport, std::string> loveOf(const layered::PreparedBody& body, int degree, LoveKind kind,
                                              Ocean ocean);
 

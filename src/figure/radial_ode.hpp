@@ -5,7 +5,17 @@
 #include <algorithm>
 #include <cstddef>
 
+// Odeint's steppers copy their scratch arrays before the first step fills them, which GCC's
+// optimiser reports (with the warnings made errors) on some targets.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 #include <boost/numeric/odeint.hpp>
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic pop
+#endif
 
 #include "figure/portable_math.hpp"
 
