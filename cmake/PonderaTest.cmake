@@ -4,6 +4,7 @@
 # code: a consumer of the library gets its headers, not its warnings.
 function(pondera_library name)
   cmake_parse_arguments(ARG "INTERFACE" "" "SOURCES;LIBS" ${ARGN})
+  set_property(GLOBAL APPEND PROPERTY PONDERA_LIBRARIES ${name})
   if(ARG_INTERFACE)
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The figure of g(r) and P(r) for the layered Earth (docs/layered_earth.txt): pondera's exact
-# values against what both editions compute, from `pondera --profile --compare` itself.
+# values against what both editions compute, from `pondera --profile --compare` itself, the exact
+# body at the editions' own G so that the figure shows their methods' error alone.
 # Usage: docs/plot_layered.sh [build-dir]   (needs gnuplot; writes docs/layered.png)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,14 +9,14 @@ build=${1:-build}
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-"$build/apps/pondera" docs/layered_earth.txt --profile 100 --compare --format csv >"$work/points.csv"
-"$build/apps/pondera" docs/layered_earth.txt --compare --format csv >"$work/summary.csv"
+"$build/apps/pondera" docs/layered_earth.txt --profile 100 --compare --edition-g --format csv >"$work/points.csv"
+"$build/apps/pondera" docs/layered_earth.txt --compare --edition-g --format csv >"$work/summary.csv"
 # Columns by name: the CSV is one table with its names in the first line.
 columns() {
   awk -F, -v wanted="$2" 'NR == 1 { n = split(wanted, w, " "); for (i = 1; i <= NF; ++i) c[$i] = i; next }
     { line = ""; for (k = 1; k <= n; ++k) line = line (k > 1 ? " " : "") $(c[w[k]]); print line }' "$1"
 }
-columns "$work/points.csv" "r_m gravity_m_s2 pressure_Pa edition_12_gravity_m_s2 edition_20_gravity_m_s2" |
+columns "$work/points.csv" "radius_m gravity_m_s2 pressure_Pa edition_12_gravity_m_s2 edition_20_gravity_m_s2" |
   awk '{ print $1 / 1e3, $2, $3 / 1e9, $4, $5 }' >"$work/points.dat"
 columns "$work/summary.csv" "edition_12_central_pressure_Pa edition_20_central_pressure_Pa" |
   awk '{ print 0, $1 / 1e9, $2 / 1e9 }' >"$work/centre.dat"

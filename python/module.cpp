@@ -5,12 +5,16 @@
 
 #include <pybind11/pybind11.h>
 
+#include "core/edition.hpp"
 #include "layered/model_file.hpp"
-#include "model/body_model.hpp"
+#include "layered/preparation.hpp"
 #include "numpy_arrays.hpp"
 #include "python_body.hpp"
 #include "python_edition.hpp"
 #include "python_figure.hpp"
+#ifdef PONDERA_FIT
+#include "python_fit.hpp"
+#endif
 
 namespace py = pybind11;
 
@@ -23,7 +27,8 @@ PYBIND11_MODULE(_pondera, m) {
     m.doc() = "The extension of the package pondera: see pondera.__doc__.";
     m.attr("__version__") = PONDERA_VERSION;
     makeArrayHandles();
-    m.attr("G") = pondera::kEditionGravConstant;
+    m.attr("G") = layered::kDefaultGravConstant;
+    m.attr("EDITION_G") = pondera::kEditionGravConstant;
     m.attr("CODATA_G") = layered::kCodataGravConstant;
     py::dict models;
     for (const layered::BuiltinModel& builtin : layered::builtinModels()) {
@@ -33,4 +38,7 @@ PYBIND11_MODULE(_pondera, m) {
     registerEditions(m);
     registerBody(m);
     registerFigure(m);
+#ifdef PONDERA_FIT
+    registerFit(m);
+#endif
 }

@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "layered/plausibility.hpp"
 #include "layered/preparation.hpp"
 #include "layered/quantities.hpp"
 #include "layered/table_text.hpp"
@@ -18,9 +19,6 @@
 
 namespace pondera::python {
 namespace {
-
-// How the module calls the options a message points to.
-constexpr layered::OptionNames kPythonNames{"radius=", "radius= is"};
 
 // The table the editions are given, as the preparation gives it.
 EditionTable editionTableOf(layered::EditionInput input) {
@@ -55,7 +53,7 @@ Body preparedBody(const layered::Source& source, const layered::PreparationOptio
 
 EditionTable editionRowsOf(std::vector<layered::TableEntry> typed) {
     if (typed.size() > static_cast<std::size_t>(kTableSize)) {
-        return fmt::format("the table has {} rows; it takes at most {}", typed.size(), kTableSize);
+        return tooManyEntries(typed.size());
     }
     return typed;
 }
@@ -117,11 +115,15 @@ Body Body::fromTable(py::object r, py::object density, py::object radius, py::ob
     if (!inOrder(given.rows)) {
         typed = editionRowsOf(given.rows);
     }
-    OrderedTable table = orderTable(std::move(given));
+    OrderedRows table = orderRows(std::move(given));
     if (table.warning) {
         warn(table.warning->text());
     }
     layered::LayeredBody body = valueOr(unlocked(table.entries.size(), [&] { return makeBody(table, g); }));
+    constexpr layered::UnitWords kArrayUnits{"density in kg/m^3: g/cm^3 times 1000", "r in m: km times 1000"};
+    if (const auto warning = layered::unitsWarning(body.summary(), kArrayUnits, false)) {
+        warn(*warning);
+    }
     return {std::move(body), g, typed ? std::move(*typed) : editionRowsOf(std::move(table.entries))};
 }
 
@@ -204,7 +206,7 @@ std::string Body::repr() const {
 
 void registerBody(py::module_& m) {
     makeSummaryKeys();
-    const py::object defaultG = py::float_(pondera::kEditionGravConstant);
+    const py::object defaultG = py::float_(layered::kDefaultGravConstant);
     py::class_<Body> body(m, "Body", R"(A spherical body whose density is linear in r between table radii, and its exact
 gravity: every quantity is the exact integral over that density, to within 1e-12.
 
@@ -222,7 +224,7 @@ given beyond that, and where a jump's rows are taken otherwise than they are wri
 says so, as pondera does. Below the first radius the density is the first row's, above the last
 the last row's. `radius` is the
 body's outside radius (default: the largest r); G the gravitational constant (default pondera.G,
-the editions' value; pondera.CODATA_G for the CODATA value).
+today's (CODATA 2018); pondera.EDITION_G for the editions' own).
 
 ValueError for a value the command line refuses (not finite, a negative density, a radius
 outside 0..radius, an empty table), TypeError for what is not numbers.)")
@@ -271,7 +273,9 @@ and values, None for a value that does not exist.)")
         body.def(
             std::string(quantity.key).c_str(),
             [&quantity](const Body& b, py::object r) {
-                return pointwise(r, "r", [&b, &quantity](double radius) { return quantity.of(b.exact().at(radius)); });
+                return pointwise(r, "r", [&b, &quantity](double radius) {
+                    return quantity.of({b.exact(), b.exact().at(radius)});
+                });
             },
             py::arg("r"), doc.c_str());
     }

@@ -29,17 +29,12 @@ Failure toFailure(const EditionFailure& f) {
 
 // The edition's run on the rows in the order given. Thread-safe: the core serialises the runs.
 EditionRun runOn(int edition, const CheckedTable& table, std::span<const double> queries) {
-    std::vector<EditionEntry> entries;
-    entries.reserve(table.rows.size());
-    for (const layered::TableEntry& row : table.rows) {
-        entries.push_back({row.radius, row.density});
-    }
-    return runEdition(edition == 12 ? Edition::v12 : Edition::v20, table.radius, entries, queries);
+    return runEdition(edition == 12 ? Edition::v12 : Edition::v20, table.radius, table.rows, queries);
 }
 
 py::handle editionErrorType;  // pondera.EditionError, made at import and held by the module
 
-EditionResult edition(int number, py::handle r, py::handle density, py::handle radius, py::handle gravConstant) {
+EditionValues edition(int number, py::handle r, py::handle density, py::handle radius, py::handle gravConstant) {
     const Doubles radii = toColumn(r, "r");
     const Doubles densities = toColumn(density, "density");
     const double bodyRadius = toNumber(radius, "radius");
@@ -55,27 +50,27 @@ EditionResult edition(int number, py::handle r, py::handle density, py::handle r
 
 }  // namespace
 
-EditionResult::EditionResult(int edition, CheckedTable table, std::optional<double> gravConstant)
+EditionValues::EditionValues(int edition, CheckedTable table, std::optional<double> gravConstant)
     : edition_(edition), table_(std::move(table)), gravConstant_(gravConstant) {
     const EditionRun run = runOn(edition_, table_, {});
     if (run.refusal != Refusal::none) {
         raiseValue(fmt::format("edition {}: {}", editionName(), refusalReason(run)));
     }
-    report_ = reportedValues(run, EditionResult::gravConstant());
+    report_ = reportedValues(run, EditionValues::gravConstant());
     if (run.failure) {
         failure_ = toFailure(*run.failure);
     }
 }
 
-int EditionResult::edition() const { return edition_; }
-double EditionResult::gravConstant() const { return gravConstant_.value_or(pondera::kEditionGravConstant); }
-py::object EditionResult::value(std::size_t index) const { return optionalValue(report_, index); }
-py::object EditionResult::meanDensity() const {
+int EditionValues::edition() const { return edition_; }
+double EditionValues::gravConstant() const { return gravConstant_.value_or(pondera::kEditionGravConstant); }
+py::object EditionValues::value(std::size_t index) const { return optionalValue(report_, index); }
+py::object EditionValues::meanDensity() const {
     return report_.size() > 2 ? py::object(py::float_(report_[2] / report_[1])) : py::object(py::none());
 }
-const std::optional<Failure>& EditionResult::failure() const { return failure_; }
+const std::optional<Failure>& EditionValues::failure() const { return failure_; }
 
-py::object EditionResult::gravity(py::object queries) const {
+py::object EditionValues::gravity(py::object queries) const {
     const bool scalar = isPlainNumber(queries) && !py::isinstance<py::array>(queries);
     const Doubles q = scalar ? Doubles(std::vector<py::ssize_t>{}) : toDoubles(queries, "q");
     std::vector<double> radii;
@@ -108,13 +103,13 @@ py::object EditionResult::gravity(py::object queries) const {
     return out;
 }
 
-std::string EditionResult::repr() const {
+std::string EditionValues::repr() const {
     return fmt::format("pondera.EditionResult(edition={}, mass={}, surface_gravity={}{})", editionName(),
                        report_.size() > 2 ? shown(report_[2]) : "None",
                        report_.size() > 3 ? shown(report_[3]) : "None", failure_ ? ", failed" : "");
 }
 
-std::string EditionResult::editionName() const { return edition_ == 12 ? "1.2" : "2.0"; }
+std::string EditionValues::editionName() const { return edition_ == 12 ? "1.2" : "2.0"; }
 
 void registerEditions(py::module_& m) {
     py::class_<Failure>(m, "Failure", R"(Why an edition stopped: the failure report the program prints.
@@ -143,34 +138,34 @@ report  the exact text the program prints, CR LF line ends included (where it in
                  py::arg("__doc__") = "An edition stopped with its failure report; the Failure is in .failure."));
     editionErrorType = m.attr("EditionError");
 
-    py::class_<EditionResult>(m, "EditionResult", R"(What an edition computes for a table: its report's values at
+    py::class_<EditionValues>(m, "EditionResult", R"(What an edition computes for a table: its report's values at
 full precision, as far as it got, and its failure report if it stopped. gravity(q) answers a query.)")
-        .def_property_readonly("edition", &EditionResult::edition, "12 or 20")
-        .def_property_readonly("radius", [](const EditionResult& e) { return e.value(0); }, "R, m")
-        .def_property_readonly("volume", [](const EditionResult& e) { return e.value(1); }, "V, m^3; None if not computed")
-        .def_property_readonly("mass", [](const EditionResult& e) { return e.value(2); }, "M, kg; None if not computed")
-        .def_property_readonly("mean_density", &EditionResult::meanDensity,
+        .def_property_readonly("edition", &EditionValues::edition, "12 or 20")
+        .def_property_readonly("radius", [](const EditionValues& e) { return e.value(0); }, "R, m")
+        .def_property_readonly("volume", [](const EditionValues& e) { return e.value(1); }, "V, m^3; None if not computed")
+        .def_property_readonly("mass", [](const EditionValues& e) { return e.value(2); }, "M, kg; None if not computed")
+        .def_property_readonly("mean_density", &EditionValues::meanDensity,
                                "M / V, kg/m^3, as pondera gives it beside the edition; None if not computed")
-        .def_property_readonly("surface_gravity", [](const EditionResult& e) { return e.value(3); },
+        .def_property_readonly("surface_gravity", [](const EditionValues& e) { return e.value(3); },
                                "A at the surface, m/s^2; None if not computed")
-        .def_property_readonly("potential_energy", [](const EditionResult& e) { return e.value(4); },
+        .def_property_readonly("potential_energy", [](const EditionValues& e) { return e.value(4); },
                                "E, J; None if not computed")
-        .def_property_readonly("central_pressure", [](const EditionResult& e) { return e.value(5); },
+        .def_property_readonly("central_pressure", [](const EditionValues& e) { return e.value(5); },
                                "P at the centre, Pa; None if not computed")
-        .def_property_readonly("failure", &EditionResult::failure,
+        .def_property_readonly("failure", &EditionValues::failure,
                                "None, or the Failure whose report stopped the edition's report")
-        .def_property_readonly("G", &EditionResult::gravConstant, "The gravitational constant of the values")
-        .def("gravity", &EditionResult::gravity, py::arg("q"),
+        .def_property_readonly("G", &EditionValues::gravConstant, "The gravitational constant of the values")
+        .def("gravity", &EditionValues::gravity, py::arg("q"),
              R"(The edition's answer A(q) for a query radius q (m), as it answers after its report: a float,
 or an array of any shape. EditionError (with .failure) where the edition stops with a failure
 report instead.)")
-        .def("__repr__", &EditionResult::repr);
+        .def("__repr__", &EditionValues::repr);
 
     const char* editionDoc = R"(What edition %s computes for the table: density[i] kg/m^3 at radius r[i] m, at most 20
 rows in the order typed at the edition's prompt (it orders them itself), and the outside radius
 `radius` m, the values checked as `pondera` checks them.
 
-The editions compute with their own G, pondera.G; another G= scales the quantities proportional
+The editions compute with their own G, pondera.EDITION_G; another G= scales the quantities proportional
 to it (surface gravity, potential energy, central pressure and A(q)).
 
 ValueError for a table the edition cannot take (more than 20 rows, an entry it answers "bad

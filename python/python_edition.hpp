@@ -24,9 +24,9 @@ struct Failure {
     std::string report;
 };
 
-class EditionResult {
+class EditionValues {
 public:
-    EditionResult(int edition, CheckedTable table, std::optional<double> gravConstant);
+    EditionValues(int edition, CheckedTable table, std::optional<double> gravConstant);
 
     int edition() const;
     double gravConstant() const;
@@ -48,7 +48,7 @@ private:
     std::optional<Failure> failure_;
 };
 
-// Failure, EditionError, EditionResult, edition12 and edition20, in the module.
+// Failure, EditionError, EditionValues, edition12 and edition20, in the module.
 void registerEditions(py::module_& m);
 
 }  // namespace pondera::python

@@ -25,12 +25,13 @@ py::dict figureOf(const Body& body, py::object omega, py::object gm, py::object 
     if (!py::isinstance<py::int_>(order) || py::int_(order).cast<long>() != 1) {
         raiseValue("order: only the first-order figure (order=1) is computed");
     }
-    auto report = figure::figureOf(body.exact(), "", request);
+    auto report = figure::figureOf(body.exact(), "", body.gravConstant(), request);
     if (const auto* problem = std::get_if<std::string>(&report)) {
         raiseValue(*problem);
     }
     py::dict d;
     addQuantities<figure::FigureReport>(d, figure::figureQuantities(), std::get<figure::FigureReport>(report));
+    d["gravitational_constant"] = body.gravConstant();
     return d;
 }
 
@@ -62,6 +63,7 @@ py::dict loveOf(const Body& body, py::object degree, py::object kind, py::object
     d["ocean"] = std::string(figure::oceanName(love.ocean));
     addQuantities<figure::LoveReport>(d, figure::loveQuantities(), love);
     d["degree"] = love.degree;
+    d["gravitational_constant"] = body.gravConstant();
     return d;
 }
 

@@ -60,7 +60,7 @@ std::variant<CheckedTable, TableProblem> checkTable(std::span<const double> radi
         table.radius = bodyRadius ? *bodyRadius : std::max(table.radius, r);
     }
     if (!(table.radius > 0.0)) {
-        return TableProblem{nullptr, 0, "every radius is 0: give the body's radius with radius="};
+        return TableProblem{nullptr, 0, layered::everyRadiusZero(kPythonNames)};
     }
     return table;
 }
@@ -71,12 +71,12 @@ bool inOrder(std::span<const layered::TableEntry> rows) {
     return std::adjacent_find(rows.begin(), rows.end(), notRising) == rows.end();
 }
 
-OrderedTable orderTable(CheckedTable table) {
+OrderedRows orderRows(CheckedTable table) {
     if (inOrder(table.rows)) {
         return {std::move(table.rows), table.radius, std::nullopt};
     }
     layered::OrderedTable ordered = layered::orderTable(layered::tableOf(std::move(table.rows)));
-    OrderedTable result{std::move(ordered.rows), table.radius, std::nullopt};
+    OrderedRows result{std::move(ordered.rows), table.radius, std::nullopt};
     if (ordered.warning) {
         result.warning = TableProblem{"r", ordered.warning->line - 1, ordered.warning->message};
     }
@@ -141,16 +141,13 @@ std::variant<std::vector<layered::PolynomialLayer>, TableProblem> checkLayers(
 }
 
 std::variant<layered::LayeredBody, std::string> checkedBody(layered::LayeredBody body) {
-    const layered::Summary summary = body.summary();
-    for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
-        if (!std::isfinite(value)) {
-            return std::string("the body's quantities leave the range of a double");
-        }
+    if (std::optional<std::string> message = layered::outOfRange(body.summary())) {
+        return std::move(*message);
     }
     return body;
 }
 
-std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& table, double gravConstant) {
+std::variant<layered::LayeredBody, std::string> makeBody(const OrderedRows& table, double gravConstant) {
     if (auto message = checkPositive("G", gravConstant)) {
         return *message;
     }

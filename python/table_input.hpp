@@ -9,8 +9,12 @@
 #include <vector>
 
 #include "layered/layered_body.hpp"
+#include "layered/preparation.hpp"
 
 namespace pondera::python {
+
+// How the module calls the options a message points to.
+inline constexpr layered::OptionNames kPythonNames{"radius=", "radius= is"};
 
 // What is wrong with a table, or what pondera warns of: its message, and the row it names.
 struct TableProblem {
@@ -31,13 +35,13 @@ struct CheckedTable {
 std::variant<CheckedTable, TableProblem> checkTable(std::span<const double> radii, std::span<const double> densities,
                                                     std::optional<double> bodyRadius);
 
-struct OrderedTable {
+struct OrderedRows {
     std::vector<layered::TableEntry> entries;  // pondera's order: the editions' own for 20 rows or fewer
     double radius;
     std::optional<TableProblem> warning;  // a jump taken otherwise than its rows probably mean
 };
 
-OrderedTable orderTable(CheckedTable table);
+OrderedRows orderRows(CheckedTable table);
 
 // Whether the rows are in pondera's order as they stand: radii rising, no two equal.
 bool inOrder(std::span<const layered::TableEntry> rows);
@@ -55,7 +59,7 @@ std::string shown(double value);
 std::optional<std::string> checkPositive(const char* name, double value);
 
 // The exact body, or the message when its quantities leave the range of a double.
-std::variant<layered::LayeredBody, std::string> makeBody(const OrderedTable& table, double gravConstant);
+std::variant<layered::LayeredBody, std::string> makeBody(const OrderedRows& table, double gravConstant);
 std::variant<layered::LayeredBody, std::string> makeBody(std::span<const layered::PolynomialLayer> layers,
                                                          double scale, double gravConstant);
 std::variant<layered::LayeredBody, std::string> checkedBody(layered::LayeredBody body);

@@ -1,25 +1,29 @@
 #!/usr/bin/env bash
-# The layers of src/, from the bottom up, and what each may include: no include runs upward.
-# Prints every include that breaks this and fails; a test file may also use tests/testing.
+# No include runs upward: each file of src/LAYER includes only the layers LAYER's libraries link,
+# as the build's own links say (the map CMake writes at configure time, layers.map). A test file
+# may also use tests/testing. Usage: check_layers.sh [MAP]; without one, a configure of its own
+# writes it. Prints every include that breaks this and fails.
 set -u
 root=$(cd "$(dirname "$0")/.." && pwd)
-declare -A allowed=(
-  [portable]="portable"
-  [model]="model"
-  [decimal]="portable decimal"
-  [numeric]="model numeric"
-  [physics]="model numeric physics"
-  [core]="model numeric physics core"
-  [console]="decimal numeric console"
-  [dialogue]="model numeric physics core console dialogue"
-  [layered]="model decimal numeric core layered"
-  [figure]="model decimal numeric core layered figure"
-)
+map=${1:-}
+if [ -z "$map" ]; then
+  work=$(mktemp -d)
+  trap 'rm -rf "$work"' EXIT
+  if ! cmake -S "$root" -B "$work" -DPONDERA_TESTS=OFF -DPONDERA_PYTHON=OFF >"$work/configure.log" 2>&1; then
+    cat "$work/configure.log"
+    exit 1
+  fi
+  map=$work/layers.map
+fi
+declare -A allowed=()
+while IFS=': ' read -r layer reach; do
+  allowed[$layer]=$reach
+done <"$map"
 failed=0
 for layer_dir in "$root"/src/*/; do
   layer=$(basename "$layer_dir")
   if [ -z "${allowed[$layer]+set}" ]; then
-    echo "src/$layer: a layer this check does not know: add it, in its place"
+    echo "src/$layer: no library of the build is in it"
     failed=1
     continue
   fi
@@ -29,7 +33,7 @@ for layer_dir in "$root"/src/*/; do
     if [ "$target" = testing ] && [[ $file == *_test.cpp ]]; then
       continue
     fi
-    echo "${file#"$root"/}:$line: includes $include, above or beside layer $layer"
+    echo "${file#"$root"/}:$line: includes $include, which layer $layer does not link"
     failed=1
   done < <(grep -HnoE '^#include "[a-z_]+/[^"]+"' -r "$layer_dir" | sed -E 's/#include "([^"]+)"/\1/')
 done

@@ -17,8 +17,9 @@ run() { ${PONDERA_EMULATOR:-} "$program" "$@" 2>/dev/null; }
 
 option_sets=("" "--compare" "--at 0,1221.5e3,3480e3,1e7" "--compare --profile 50" "--compare --at 1e3 --units earth"
   "--profile 20 --units earth")
-# A unit at the end of each CSV name: m, m3, kg, m_s2, J, Pa, kg_m3, m3_kg_s2, 1 (a pure number).
-unit_pattern='_(m|m3|kg|m_s2|J|Pa|kg_m3|m3_kg_s2|1|relative_error|note)$'
+# A unit at the end of each CSV name: m, m3, kg, m_s2, J, Pa, kg_m3, m3_kg_s2; a pure number says
+# what it is (a factor, an error, a note).
+unit_pattern='_(m|m3|kg|m_s2|J|Pa|kg_m3|m3_kg_s2|factor|relative_error|note)$'
 for options in "${option_sets[@]}"; do
   read -ra words <<<"$options"
   widest=$(run "${words[@]}" "$earth" | awk '{ if (length($0) > w) w = length($0) } END { print w + 0 }')

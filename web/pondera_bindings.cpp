@@ -72,7 +72,7 @@ val summaryRows(const Summary& exact, std::span<const EditionTrack> editions) {
         val beside = val::array();
         for (const EditionTrack& edition : editions) {
             const bool computes = quantity.edition && !edition.unavailable();
-            const std::optional<double> value = computes ? quantity.edition(edition.run()) : std::nullopt;
+            const std::optional<double> value = computes ? editionValue(quantity, edition.run()) : std::nullopt;
             const std::optional<double> error = relativeError(value, quantity.of(exact));
             val cell = val::object();
             cell.set("edition", edition.edition() == pondera::Edition::v12 ? 12 : 20);
@@ -88,7 +88,7 @@ val summaryRows(const Summary& exact, std::span<const EditionTrack> editions) {
     return rows;
 }
 
-val pointOf(const RadialPoint& point) {
+val pointOf(const BodyPoint& point) {
     val object = val::object();
     for (const PointQuantity& quantity : pointQuantities()) {
         object.set(std::string(quantity.key), quantity.of(point));
@@ -114,12 +114,12 @@ val reportBody(const Preparation& preparation, int insidePoints, int outsidePoin
         object.set("edition", edition == pondera::Edition::v12 ? 12 : 20);
         object.set("accelerations", numbers(accelerations));
         object.set("central_pressure", optionalNumber(track.unavailable() ? std::nullopt
-                                                      : summaryQuantity("central_pressure")->edition(track.run())));
+                                                      : editionValue(*summaryQuantity("central_pressure"), track.run())));
         editionValues.call<void>("push", object);
     }
     val points = val::array();
     for (double r : radii) {
-        points.call<void>("push", pointOf(prepared.body.at(r)));
+        points.call<void>("push", pointOf({prepared.body, prepared.body.at(r)}));
     }
     val notes = val::array();
     for (const EditionTrack& track : editions) {
@@ -144,7 +144,7 @@ val reportBody(const Preparation& preparation, int insidePoints, int outsidePoin
 }
 
 // The figure for Earth's rate of rotation and the Love numbers of degree 2 (where the model gives
-// vp and vs), as `pondera figure` and `pondera love` give them by default: with CODATA's G.
+// vp and vs), as `pondera figure --omega 7.292115e-5` and `pondera love` give them.
 constexpr double kEarthRotation = 7.292115e-5;  // rad/s
 
 template <class Values>
@@ -158,12 +158,7 @@ val quantitiesOf(std::span<const Quantity<Values>> quantities, const Values& val
     return object;
 }
 
-void addFigureAndTides(val& result, const Source& source, PreparationOptions options) {
-    options.gravConstant = kCodataGravConstant;
-    const Preparation preparation = prepareBody(source, options);
-    if (!preparation.prepared) {
-        return;
-    }
+void addFigureAndTides(val& result, const Preparation& preparation) {
     pondera::figure::FigureRequest request;
     request.omega = kEarthRotation;
     const auto figure = pondera::figure::figureOf(*preparation.prepared, request);
@@ -188,7 +183,7 @@ val evaluateSource(const Source& source, const PreparationOptions& options, int 
         return failed(preparation.error->full());
     }
     val result = reportBody(preparation, insidePoints, outsidePoints);
-    addFigureAndTides(result, source, options);
+    addFigureAndTides(result, preparation);
     return result;
 }
 

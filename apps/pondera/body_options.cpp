@@ -52,7 +52,7 @@ void addBodyOptions(CLI::App& app, BodyOptions& options) {
         ->option_text("kg/m3|g/cm3")
         ->check(CLI::IsMember({"kg/m3", "g/cm3"}));
     app.add_option("-G,--gravitational-constant", options.gravity,
-                   fmt::format("default {:.5e}, CODATA's", kCodataGravConstant))
+                   fmt::format("default {}", kDefaultGravConstant))
         ->option_text("G")
         ->check([](const std::string& text) { return numberProblem(text, true); });
     app.add_option("--format", options.output, "default text")
@@ -87,7 +87,7 @@ std::optional<PreparedBody> preparedBody(const BodyOptions& options) {
     }
     preparation.lengthFactor = options.lengthUnit == "km" ? 1e3 : 1.0;
     preparation.densityFactor = options.densityUnit == "g/cm3" ? 1e3 : 1.0;
-    preparation.gravConstant = options.gravity ? numberIn(*options.gravity) : kCodataGravConstant;
+    preparation.gravConstant = options.gravity ? numberIn(*options.gravity) : kDefaultGravConstant;
     const Source source = options.builtin ? Source{Source::Kind::builtin, *options.builtin, ""}
                                           : Source{Source::Kind::file, options.file, ""};
     Preparation prepared = prepareBody(source, preparation);

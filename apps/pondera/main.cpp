@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "layered/stream.hpp"
+#include "portable/descriptor_io.hpp"
 #include "subcommands.hpp"
 
 using namespace pondera::layered;
@@ -23,7 +24,7 @@ int dispatch(int argc, char** argv, Output& out) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    useBinaryStandardStreams();
+    pondera::useBinaryStandardStreams();
     Output out(1);
     try {
         return dispatch(argc, argv, out);

@@ -9,11 +9,13 @@
 #include <CLI/CLI.hpp>
 #include <fmt/format.h>
 
+#include "decimal/conversion.hpp"
 #include "layered/model_file.hpp"
 #include "layered/output.hpp"
 #include "layered/preparation.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
+#include "portable/descriptor_io.hpp"
 #include "subcommands.hpp"
 
 namespace pondera::app {
@@ -36,6 +38,7 @@ struct Options {
     std::optional<double> radius;
     double gravConstant = kDefaultGravConstant;
     bool codata = false;
+    bool editionG = false;
     ReportRequest report;
     ModelOptions model;
 };
@@ -59,14 +62,19 @@ std::string numberProblem(const std::string& text, bool positive) {
 
 double numberIn(const std::string& text) { return std::get<double>(readNumber(text)) + 0.0; }
 
-// "r[,r...]", each checked by numberProblem.
+// "r[,r...]", blanks around each allowed ("3480e3, 1221.5e3"), each checked by numberProblem.
 std::vector<std::string> fieldsOf(const std::string& text) {
     std::vector<std::string> fields;
     std::size_t start = 0;
+    const auto add = [&](std::string field) {
+        const std::size_t first = field.find_first_not_of(" \t");
+        const std::size_t last = field.find_last_not_of(" \t");
+        fields.push_back(first == std::string::npos ? std::string() : field.substr(first, last - first + 1));
+    };
     for (std::size_t comma; (comma = text.find(',', start)) != std::string::npos; start = comma + 1) {
-        fields.push_back(text.substr(start, comma - start));
+        add(text.substr(start, comma - start));
     }
-    fields.push_back(text.substr(start));
+    add(text.substr(start));
     return fields;
 }
 
@@ -88,6 +96,20 @@ std::string countProblem(const std::string& text) {
     }
     return {};
 }
+
+// The formats, as the help names them: "a two-column table, CSV with a header, ...".
+std::string formatList() {
+    std::string list;
+    for (const InputFormatInfo& info : inputFormats()) {
+        list += fmt::format("{}{}", list.empty() ? "" : ", ", info.description);
+    }
+    return list;
+}
+
+constexpr std::string_view kExample = R"(Example: a two-layer Earth in km and g/cm^3, compared with the editions
+  printf '0 13\n3480 10\n3480 4.5\n6371 3.3\n' > earth.txt
+  pondera earth.txt --length-unit km --density-unit g/cm3 --compare --at 1221.5,3480
+Built-in models: pondera --model list; pondera --model prem)";
 
 // --model, --input-format, --length-unit, --density-unit as typed.
 struct ModelTexts {
@@ -161,22 +183,25 @@ std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
     std::string format = "text";
     std::string units = "si";
     app.add_option("TABLE", options.table,
-                   "lines \"r D\" (radius in m, density in kg/m^3; blanks, tabs or one comma between; '#' starts "
-                   "a comment); '-' or none: standard input. Repeated radii make a jump, ordered as the editions "
-                   "order them")
+                   fmt::format("the body: {}; '-' or none: standard input. A table is lines \"r D\" (radius in m, "
+                               "density in kg/m^3; blanks, tabs or one comma between; '#' starts a comment); "
+                               "repeated radii make a jump, ordered as the editions order them",
+                               formatList()))
         ->option_text("FILE");
     const auto positiveNumber = [](const std::string& text) { return numberProblem(text, true); };
-    app.add_option("-R,--radius", radius, "outside radius in m (default: the largest table radius)")
+    app.add_option("-R,--radius", radius, "outside radius in the length unit (default: the largest table radius)")
         ->option_text("R")
         ->check(positiveNumber);
-    const std::string gravityHelp = kDefaultGravConstant == kEditionGravConstant
-                                        ? fmt::format("default {}, the editions' value", kDefaultGravConstant)
-                                        : fmt::format("default {}", kDefaultGravConstant);
-    auto* gravityOption = app.add_option("-G,--gravitational-constant", gravity, gravityHelp)
-                              ->option_text("G")
-                              ->check(positiveNumber);
-    app.add_flag("--codata", options.codata, fmt::format("G = {:.5e}", kCodataGravConstant))->excludes(gravityOption);
-    app.add_option("--at", at, "also g(r) and P(r) at these radii")
+    app.add_option("-G,--gravitational-constant", gravity,
+                       fmt::format("G of the exact answers, in m^3/(kg s^2); default {:.5e}, CODATA 2018's. The "
+                                   "editions keep their own, {}",
+                                   kDefaultGravConstant, kEditionGravConstant))
+            ->option_text("G")
+            ->check(positiveNumber);
+    app.add_flag("--codata", options.codata, fmt::format("G = {:.5e} (CODATA 2018), the default", kCodataGravConstant));
+    app.add_flag("--edition-g", options.editionG,
+                 fmt::format("G = {}, the editions' own, for the exact answers too", kEditionGravConstant));
+    app.add_option("--at", at, "also g(r) and P(r) at these radii: in km with --length-unit km or --units earth, else m")
         ->option_text("r[,r...]")
         ->allow_extra_args(false)
         ->check(radiiProblem);
@@ -191,6 +216,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
         ->option_text("si|earth")
         ->check(CLI::IsMember({"si", "earth"}));
     ModelTexts modelTexts = addModelOptions(app);
+    app.footer(std::string(kExample));
     app.set_version_flag("--version", std::string("pondera ") + PONDERA_VERSION);
     try {
         app.parse(argc, argv);
@@ -205,15 +231,20 @@ std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
     } catch (const CLI::ParseError& error) {
         return usageError(error);
     }
+    if ((gravity ? 1 : 0) + (options.codata ? 1 : 0) + (options.editionG ? 1 : 0) > 1) {
+        complain({"-G, --codata and --edition-g each give G: give one of them (see pondera --help)"});
+        return 2;
+    }
     if (radius) {
         options.radius = numberIn(*radius);
     }
     if (gravity) {
         options.gravConstant = numberIn(*gravity);
     }
+    const bool atInKm = modelTexts.lengthUnit == "km" || units == "earth";
     for (const std::string& text : at) {
         for (const std::string& field : fieldsOf(text)) {
-            options.report.at.push_back(numberIn(field));
+            options.report.at.push_back(atInKm ? thousandTimes(numberIn(field)) : numberIn(field));
         }
     }
     if (profile) {
@@ -243,9 +274,15 @@ int run(const Options& options, Output& out) {
     preparation.radius = options.radius;
     preparation.lengthFactor = options.model.lengthFactor;
     preparation.densityFactor = options.model.densityFactor;
-    preparation.gravConstant = options.codata ? kCodataGravConstant : options.gravConstant;
+    preparation.gravConstant = options.editionG ? kEditionGravConstant
+                               : options.codata ? kCodataGravConstant
+                                                : options.gravConstant;
     const Source source = options.model.builtin ? Source{Source::Kind::builtin, *options.model.builtin, ""}
                                                 : Source{Source::Kind::file, options.table, ""};
+    if (!options.model.builtin && options.table == "-" && isTerminal(0)) {
+        complain({"usage: pondera [TABLE] [options] (see pondera --help); reading a table from the terminal: "
+                  "lines \"r D\", ended by Ctrl-D"});
+    }
     const Preparation prepared = prepareBody(source, preparation);
     for (const Message& warning : prepared.warnings) {
         complain({warning.full()});

@@ -7,7 +7,12 @@ namespace pondera::app {
 // A subcommand is a file of its own defining its run function, and one entry here:
 // {"figure", runFigure}.
 std::span<const Subcommand> subcommands() {
-    static constexpr std::array<Subcommand, 2> kSubcommands{{{"figure", runFigure}, {"love", runLove}}};
+#ifdef PONDERA_FIT
+    static constexpr std::array kSubcommands{Subcommand{"figure", runFigure}, Subcommand{"love", runLove},
+                                             Subcommand{"fit", runFit}};
+#else
+    static constexpr std::array kSubcommands{Subcommand{"figure", runFigure}, Subcommand{"love", runLove}};
+#endif
     return kSubcommands;
 }
 

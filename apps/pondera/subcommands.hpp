@@ -22,6 +22,10 @@ std::span<const Subcommand> subcommands();
 int runFigure(int argc, char** argv, layered::Output& out);
 // `pondera love`: the static elastic Love numbers of a body.
 int runLove(int argc, char** argv, layered::Output& out);
+#ifdef PONDERA_FIT
+// `pondera fit ...`: which interiors fit a body's radius, mass and moment of inertia.
+int runFit(int argc, char** argv, layered::Output& out);
+#endif
 
 // `pondera [TABLE] [options]`: the exact values of a body, the editions' beside them.
 int runReport(int argc, char** argv, layered::Output& out);

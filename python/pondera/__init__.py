@@ -47,6 +47,7 @@ except ModuleNotFoundError as _error:
 
 from ._pondera import (
     CODATA_G,
+    EDITION_G,
     G,
     MODELS,
     Body,
@@ -58,7 +59,11 @@ from ._pondera import (
     edition20,
 )
 
-__all__ = ["Body", "CODATA_G", "EditionError", "EditionResult", "Failure", "G", "MODELS", "edition12", "edition20"]
+__all__ = ["Body", "CODATA_G", "EDITION_G", "EditionError", "EditionResult", "Failure", "G", "MODELS", "edition12", "edition20"]
+if hasattr(_pondera, "fit"):  # built with GMP
+    from ._pondera import fit, two_layer
+
+    __all__ += ["fit", "two_layer"]
 
 # The public names are pondera's, wherever they are defined: reprs, help and pickles say so.
 for _name in __all__:

@@ -7,9 +7,11 @@ import numpy as np
 import numpy.typing as npt
 
 G: float
-"""The editions' gravitational constant, 6.6372e-11 m^3/(kg s^2): the default everywhere."""
+"""Today's gravitational constant (CODATA 2018), 6.67430e-11 m^3/(kg s^2): the default of the exact body."""
 CODATA_G: float
-"""The CODATA value, 6.67430e-11 m^3/(kg s^2)."""
+"""The CODATA 2018 value, 6.67430e-11 m^3/(kg s^2)."""
+EDITION_G: float
+"""The editions' own gravitational constant, 6.6372e-11 m^3/(kg s^2), with which they compute."""
 MODELS: dict[str, str]
 """The models built in, each name with what it is."""
 
@@ -94,6 +96,9 @@ class Body:
     def moment_of_inertia_factor(self) -> float:
         """I / (M R^2); NaN for a body without mass."""
     @property
+    def moment_of_inertia(self) -> float:
+        """I, kg m^2: the moment of inertia about an axis through the centre."""
+    @property
     def G(self) -> float:
         """The gravitational constant the body was made with."""
     @overload
@@ -112,6 +117,10 @@ class Body:
     def pressure(self, r: float) -> float: ...
     @overload
     def pressure(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+    @overload
+    def potential(self, r: float) -> float: ...
+    @overload
+    def potential(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
     def edition_table(self) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
         """The (r, density) table pondera gives the editions for this body."""
     def summary(self) -> dict[str, Optional[float]]:
@@ -160,3 +169,32 @@ def edition12(
     r: _Numbers, density: _Numbers, radius: float, *, G: Optional[float] = None
 ) -> EditionResult:
     """What edition 1.2 computes for the table (at most 20 rows)."""
+
+_Decimal = Union[float, int, str]
+
+def fit(
+    radius: _Decimal,
+    mass: Optional[_Decimal] = None,
+    moi: Union[_Decimal, tuple[_Decimal, _Decimal], None] = None,
+    constraints: Optional[dict[str, object]] = None,
+    bound: str = "rho(0)",
+    *,
+    mean_density: Optional[_Decimal] = None,
+) -> dict[str, object]:
+    """The least and greatest value of the bound over every density profile that fits the radius,
+    the mass (or mean_density) and the moment of inertia factor, proven in exact arithmetic, with
+    both extreme models and the certificates (the keys of pondera fit's JSON). Only in a build with
+    GMP."""
+
+def two_layer(
+    radius: _Decimal,
+    mass: Optional[_Decimal] = None,
+    moi: Optional[_Decimal] = None,
+    *,
+    rho_mantle: Optional[_Decimal] = None,
+    core_radius: Optional[_Decimal] = None,
+    crust: Optional[tuple[_Decimal, _Decimal]] = None,
+    mean_density: Optional[_Decimal] = None,
+) -> dict[str, object]:
+    """The uniform core and mantle (under a crust, if given) that fit the data, from the mantle's
+    density or the core's radius. Only in a build with GMP."""

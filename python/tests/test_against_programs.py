@@ -30,32 +30,40 @@ TABLES = [
 # The cases whose table pondera refuses.
 REFUSED = sorted(p for p in (SOURCE / "tests/pondera").glob("*/input") if (p.parent / "expected.err").exists()
                  and not (p.parent / "args").exists())
-CONSTANTS = [([], pondera.G), (["--codata"], pondera.CODATA_G), (["-G", "1e-10"], 1e-10)]
+CONSTANTS = [([], pondera.G), (["--codata"], pondera.CODATA_G), (["--edition-g"], pondera.EDITION_G),
+             (["-G", "1e-10"], 1e-10)]
 
 
 def radius_of(options):
     return float(options[1]) if options[:1] == ["-R"] else None
 
 
+def summary_in(out):
+    """pondera's JSON summary without its units, which the module's summary leaves to its doc."""
+    summary = json.loads(out)
+    assert set(summary.pop("units")) >= {key for key in summary if key != "points" and not key.startswith("edition_")}
+    return summary
+
+
 def json_of(pondera_program, table, options):
     out, status = run([pondera_program, str(table), "--format", "json", *options])
     assert status == 0
-    return json.loads(out)
+    return summary_in(out)
 
 
 @pytest.mark.parametrize("table,options", TABLES, ids=[t.parent.name + "/" + t.name for t, _ in TABLES])
-@pytest.mark.parametrize("constant,G", CONSTANTS, ids=["editions_G", "codata", "other_G"])
+@pytest.mark.parametrize("constant,G", CONSTANTS, ids=["default_G", "codata", "editions_G", "other_G"])
 def test_summary_is_the_json_of_pondera(pondera_program, table, options, constant, G):
     body = pondera.Body.from_file(table, radius_of(options), G=G)
     assert body.summary() == json_of(pondera_program, table, options + constant)
 
 
 @pytest.mark.parametrize("name", sorted(pondera.MODELS))
-@pytest.mark.parametrize("constant,G", CONSTANTS, ids=["editions_G", "codata", "other_G"])
+@pytest.mark.parametrize("constant,G", CONSTANTS, ids=["default_G", "codata", "editions_G", "other_G"])
 def test_a_model_built_in_is_that_of_pondera(pondera_program, name, constant, G):
     out, status = run([pondera_program, "--model", name, "--format", "json", *constant])
     assert status == 0
-    assert pondera.Body.model(name, G=G).summary() == json.loads(out)
+    assert pondera.Body.model(name, G=G).summary() == summary_in(out)
 
 
 @pytest.mark.parametrize("table", REFUSED, ids=[t.parent.name for t in REFUSED])

@@ -10,14 +10,14 @@ from conftest import run
 
 @pytest.fixture
 def prem():
-    return pondera.Body.model("prem", G=pondera.CODATA_G)
+    return pondera.Body.model("prem")
 
 
 def program_json(program, *args):
     out, status = run([program, *args, "--model", "prem", "--format", "json"])
     assert status == 0
     values = json.loads(out)
-    del values["name"]
+    del values["name"], values["units"]
     return values
 
 

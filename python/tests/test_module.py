@@ -66,16 +66,16 @@ def test_the_values_at_known_points():
 
 
 def test_the_constant_is_the_one_asked_for():
-    codata = pondera.Body.from_table([0], [5519], 6.371e6, G=pondera.CODATA_G)
+    editions = pondera.Body.from_table([0], [5519], 6.371e6, G=pondera.EDITION_G)
     plain = pondera.Body.from_table([0], [5519], 6.371e6)
-    assert (pondera.G, pondera.CODATA_G) == (6.6372e-11, 6.6743e-11)
-    assert (plain.G, codata.G, codata.mass) == (pondera.G, pondera.CODATA_G, plain.mass)
-    assert codata.surface_gravity == pytest.approx(plain.surface_gravity * pondera.CODATA_G / pondera.G, rel=1e-15)
+    assert (pondera.G, pondera.CODATA_G, pondera.EDITION_G) == (6.6743e-11, 6.6743e-11, 6.6372e-11)
+    assert (plain.G, editions.G, editions.mass) == (pondera.CODATA_G, pondera.EDITION_G, plain.mass)
+    assert plain.surface_gravity == pytest.approx(editions.surface_gravity * pondera.CODATA_G / pondera.EDITION_G, rel=1e-15)
     own = pondera.edition20([0], [5519], 6.371e6)
     other = pondera.edition20([0], [5519], 6.371e6, G=pondera.CODATA_G)
     assert other.mass == own.mass and other.G == pondera.CODATA_G
-    assert other.central_pressure == pytest.approx(own.central_pressure * pondera.CODATA_G / pondera.G, rel=1e-15)
-    assert other.gravity(1e6) == pytest.approx(own.gravity(1e6) * pondera.CODATA_G / pondera.G, rel=1e-15)
+    assert other.central_pressure == pytest.approx(own.central_pressure * pondera.CODATA_G / pondera.EDITION_G, rel=1e-15)
+    assert other.gravity(1e6) == pytest.approx(own.gravity(1e6) * pondera.CODATA_G / pondera.EDITION_G, rel=1e-15)
 
 
 def test_tables_in_any_order_make_one_body():

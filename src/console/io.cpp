@@ -6,72 +6,30 @@
 #include <cstdlib>
 #include <cstring>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#define STDIN_FILENO 0
-#define STDOUT_FILENO 1
-#define STDERR_FILENO 2
-#else
-#include <unistd.h>
-#endif
+#include "portable/descriptor_io.hpp"
 
 namespace pondera {
 namespace {
 
-#ifdef _WIN32
-// The C runtime opens the standard handles in text mode, which would turn every LF written into
-// CR LF and drop the CR of an input CR LF: the bytes of the dialogue must pass unchanged.
-void useBinaryHandles() {
-    _setmode(STDIN_FILENO, _O_BINARY);
-    _setmode(STDOUT_FILENO, _O_BINARY);
-    _setmode(STDERR_FILENO, _O_BINARY);
-}
-std::ptrdiff_t writeBytes(int fd, const char* data, std::size_t size) {
-    return _write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
-}
-std::ptrdiff_t readBytes(int fd, char* buffer, std::size_t capacity) {
-    return _read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(capacity, 1U << 30)));
-}
-#else
-void useBinaryHandles() {}
-std::ptrdiff_t writeBytes(int fd, const char* data, std::size_t size) { return ::write(fd, data, size); }
-std::ptrdiff_t readBytes(int fd, char* buffer, std::size_t capacity) { return ::read(fd, buffer, capacity); }
-#endif
+constexpr int kStandardInput = 0;
+constexpr int kStandardOutput = 1;
+constexpr int kStandardError = 2;
 
-int writeStandardOutput(const char* data, std::size_t size) {
-    while (size > 0) {
-        const std::ptrdiff_t written = writeBytes(STDOUT_FILENO, data, size);
-        if (written < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return errno;
-        }
-        data += written;
-        size -= static_cast<std::size_t>(written);
-    }
-    return 0;
-}
+int writeStandardOutput(const char* data, std::size_t size) { return writeAll(kStandardOutput, data, size); }
 
 std::size_t readStandardInput(char* buffer, std::size_t capacity, int& error) {
-    for (;;) {
-        const std::ptrdiff_t got = readBytes(STDIN_FILENO, buffer, capacity);
-        if (got >= 0) {
-            return static_cast<std::size_t>(got);
-        }
-        if (errno != EINTR) {
-            error = errno;
-            return 0;
-        }
+    const std::ptrdiff_t got = readSome(kStandardInput, buffer, capacity);
+    if (got < 0) {
+        error = errno;
+        return 0;
     }
+    return static_cast<std::size_t>(got);
 }
 
 void writeStandardError(std::string_view line) {
     // Nothing more can be done when even this fails.
-    [[maybe_unused]] const std::ptrdiff_t written = writeBytes(STDERR_FILENO, line.data(), line.size());
+    (void)writeAll(kStandardError, line.data(), line.size());
 }
-
 void exitProcess(int status) { std::exit(status); }
 
 constexpr std::size_t kNameCapacity = 32;
@@ -103,7 +61,7 @@ ConsoleIo& consoleIo() {
     static constinit bool handlesSet = false;
     if (!handlesSet) [[unlikely]] {
         handlesSet = true;
-        useBinaryHandles();  // before the first byte is read or written
+        useBinaryStandardStreams();  // before the first byte is read or written
     }
     return io;
 }

@@ -64,7 +64,7 @@ Uint128 powerOfTen(int exponent) { return kWidePowersOfTen[static_cast<std::size
 //                    -tens <= 19 keeps N * 10^-tens < 2^91, and twos <= 126 - 53 keeps
 //                    m * 2^twos < 2^126.
 // A bound set too loose wraps and prints wrong digits: the tests that render random and
-// near-boundary doubles against an independent exact rendering, and fuzz_exact, catch that; one
+// near-boundary doubles against an independent exact rendering, and fuzz_decimal, catch that; one
 // set too tight only sends more values down the exact path.
 std::optional<std::uint64_t> nudgedDigitsFast(BinaryValue value, int e) {
     const int tens = kPlaces - e;

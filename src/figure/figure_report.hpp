@@ -17,6 +17,7 @@ namespace pondera::figure {
 
 struct FigureReport {
     std::string name;  // the body's
+    double gravConstant;
     double omega;
     double gm;
     bool gmGiven;
@@ -25,6 +26,7 @@ struct FigureReport {
 
 struct LoveReport {
     std::string name;
+    double gravConstant;
     int degree;
     LoveKind kind;
     Ocean ocean;
@@ -39,7 +41,7 @@ std::string_view oceanName(Ocean ocean);
 
 // The figure of the body, or why it has none.
 std::variant<FigureReport, std::string> figureOf(const layered::LayeredBody& body, std::string name,
-                                                 const FigureRequest& request);
+                                                 double gravConstant, const FigureRequest& request);
 std::variant<FigureReport, std::string> figureOf(const layered::PreparedBody& body, const FigureRequest& request);
 
 // The Love numbers of a body's model (which must give vp and vs; none for a two-column table),

@@ -1,17 +1,6 @@
 #include "layered/editions.hpp"
 
 namespace pondera::layered {
-namespace {
-
-std::vector<EditionEntry> entriesOf(std::span<const TableEntry> rows) {
-    std::vector<EditionEntry> entries;
-    for (const TableEntry& row : rows) {
-        entries.push_back({row.radius, row.density});
-    }
-    return entries;
-}
-
-}  // namespace
 
 EditionTrack::EditionTrack(Edition edition, double radius, const EditionInput& input) : input_(input) {
     run_.edition = edition;
@@ -20,7 +9,7 @@ EditionTrack::EditionTrack(Edition edition, double radius, const EditionInput& i
         unavailable_ = *input.unavailable;
         return;
     }
-    run_ = runEdition(edition, radius, entriesOf(input.typed), {});
+    run_ = runEdition(edition, radius, input.typed, {});
 }
 
 std::optional<std::string> EditionTrack::unavailable() const {
@@ -38,7 +27,7 @@ std::vector<std::optional<double>> EditionTrack::block(std::span<const double> r
     if (!running()) {
         return accelerations;
     }
-    const EditionRun answer = runEdition(run_.edition, run_.report.radius, entriesOf(input_.typed), radii);
+    const EditionRun answer = runEdition(run_.edition, run_.report.radius, input_.typed, radii);
     std::copy(answer.accelerations.begin(), answer.accelerations.end(), accelerations.begin());
     run_.failure = answer.failure;
     return accelerations;

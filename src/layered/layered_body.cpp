@@ -221,6 +221,7 @@ LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius,
     lastRadius_ = entries.back().radius;
     lastDensity_ = entries.back().density;
     integrate();
+    integratePotential();
 }
 
 LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, double gravConstant)
@@ -291,6 +292,7 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
     lastRadius_ = bodyRadius_;
     lastDensity_ = std::ldexp(layers_.back().outerDensity, densityExponent_);
     integrate();
+    integratePotential();
 }
 
 // Radii in units of 2^lengthExponent_, with R from 1 to 2, and densities in units of
@@ -564,6 +566,40 @@ RadialPoint LayeredBody::at(double radius) const {
     const double overSquare = visit(k, [&](const auto& l) { return l.massOverSquare(r); });
     return {radius, pointDensity, value({mass, 3 * length + density}),
             value({g.mantissa * overSquare, g.exponent + length + density}), pressure};
+}
+
+// The integral of rho(s) s over each layer, summed from the surface inwards: what the potential
+// inside needs of the layers above a radius. Non-negative terms only.
+void LayeredBody::integratePotential() {
+    potentialAbove_.resize(layers_.size());
+    CompensatedSum above;
+    for (std::size_t k = layers_.size(); k-- > 0;) {
+        potentialAbove_[k] = above.value();
+        above.add(visit(k, [](const auto& l) { return gaussOver(l.inner, l.outer, [&](double s) { return l.density(s) * s; }); }));
+    }
+}
+
+double LayeredBody::potentialAt(double radius) const {
+    const Scaled g = split(gravConstant_);
+    const int length = lengthExponent_;
+    const int density = densityExponent_;
+    if (radius > bodyRadius_) {
+        const Scaled r = split(radius);
+        return -value({g.mantissa * (mass_ / r.mantissa), g.exponent + 3 * length + density - r.exponent});
+    }
+    // -G (m(r) / r + 4 pi (the integral of rho(s) s from r to R)), both in units of 2^(2 length + density).
+    const double r = std::ldexp(radius, -length);
+    const std::size_t k = layerAt(r);
+    double massOverR = 0.0;
+    if (k == 0) {
+        massOverR = visit(0, [&](const auto& l) { return l.centreMassFactor(r); }) * r * r;
+    } else {
+        massOverR = (layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); })) / r;
+    }
+    const double inLayer =
+        visit(k, [&](const auto& l) { return gaussOver(r, l.outer, [&](double s) { return l.density(s) * s; }); });
+    const double sum = massOverR + 4.0 * kPi * (potentialAbove_[k] + inLayer);
+    return -value({g.mantissa * sum, g.exponent + 2 * length + density});
 }
 
 }  // namespace pondera::layered

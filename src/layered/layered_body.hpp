@@ -8,18 +8,15 @@
 #include <span>
 #include <vector>
 
+#include "core/edition.hpp"
 #include "layered/layer_polynomial.hpp"
-#include "model/body_model.hpp"
 
 namespace pondera::layered {
 
 inline constexpr double kCodataGravConstant = 6.67430e-11;
 
-// One table row: density in kg/m^3 at radius r in m.
-struct TableEntry {
-    double radius;
-    double density;
-};
+// One table row: density in kg/m^3 at radius r in m; the pair an edition's entry prompt takes.
+using TableEntry = EditionEntry;
 
 // One layer of a model, from the previous layer's top (0 for the first) to its own, in m: the
 // density c0 + c1 x + c2 x^2 + ... in kg/m^3 of x = r / scale; where the model gives them, the
@@ -72,6 +69,9 @@ public:
     // The radii (m) at which one layer meets the next, from the centre outward: where the
     // density may jump or bend.
     std::vector<double> layerTops() const;
+    // The gravitational potential in J/kg, 0 at infinity: -G (m(r) / r + 4 pi (the integral of
+    // rho(s) s from r to R)) inside, -G M / r outside.
+    double potentialAt(double radius) const;
 
 private:
     // In the body's units (radii over 2^lengthExponent_, densities over 2^densityExponent_), the
@@ -90,6 +90,7 @@ private:
     // lightest value (as ilogb gives them).
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
+    void integratePotential();
     // visitor(layer k as its kind's integrals see it)
     template <class Visitor>
     double visit(std::size_t k, Visitor visitor) const;
@@ -124,6 +125,8 @@ private:
     double energy_ = 0.0;
     double inertia_ = 0.0;
     double centralPressure_ = 0.0;
+    // Layer k's: the integral of rho(s) s from its outer radius to R, in the body's units.
+    std::vector<double> potentialAbove_;
 };
 
 // c0 + c1 x + c2 x^2 + ...

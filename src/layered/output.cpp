@@ -13,12 +13,19 @@
 namespace pondera::layered {
 namespace {
 
-// The edition's value of a quantity, as far as it got; nothing from an edition that computes none.
+// The edition's value of a quantity, as far as it got, with its own G; nothing from an edition
+// that computes none.
 std::optional<double> editionValue(const SummaryQuantity& quantity, const EditionTrack& edition) {
+    return edition.unavailable() ? std::nullopt : editionValue(quantity, edition.run());
+}
+
+// The method's own error: the edition's value as it would be at the exact body's G, against it.
+std::optional<double> methodError(const SummaryQuantity& quantity, const EditionTrack& edition, double gravConstant,
+                                  double exact) {
     if (!quantity.edition || edition.unavailable()) {
         return std::nullopt;
     }
-    return quantity.edition(edition.run());
+    return relativeError(quantity.edition(edition.run(), gravConstant), exact);
 }
 
 template <class Values>
@@ -214,7 +221,11 @@ void ReportWriter::textSummary() {
         endLine(out_, line + "  " + std::string(earth ? quantity.earthUnit : quantity.unit));
     }
     endLine(out_, fmt::format("G = {} m^3/(kg s^2){}", start_.gravConstant,
-                              start_.editions.empty() ? "" : fmt::format("; the editions use {}", kEditionGravConstant)));
+                              start_.editions.empty() ? ""
+                                                      : fmt::format("; the editions keep their own, {}", kEditionGravConstant)));
+    if (!start_.editions.empty()) {
+        textErrorStatement();
+    }
     for (const EditionTrack& edition : start_.editions) {
         if (const std::string note = editionNote(edition); !note.empty()) {
             endLine(out_, fmt::format("{}: {}", editionName(edition), note));
@@ -236,6 +247,29 @@ void ReportWriter::textSummary() {
     endLine(out_, columns);
 }
 
+// What the error column holds, and, where G is not the editions', the methods' own errors beside.
+void ReportWriter::textErrorStatement() {
+    if (start_.gravConstant == kEditionGravConstant) {
+        endLine(out_, "error: against the exact values above, at the editions' own G: the methods' own error");
+        return;
+    }
+    endLine(out_, "error: against the exact values above; at the editions' own G the methods' own errors are");
+    for (const EditionTrack& edition : start_.editions) {
+        std::string errors;
+        for (const SummaryQuantity& quantity : summaryQuantities()) {
+            const double exact = quantity.of(start_.exact);
+            const std::optional<double> total = relativeError(editionValue(quantity, edition), exact);
+            const std::optional<double> own = methodError(quantity, edition, start_.gravConstant, exact);
+            if (shownIn(quantity, kText) && own && total && percent(own) != percent(total)) {
+                errors += fmt::format("{}{} {}", errors.empty() ? "" : ", ", quantity.label, percent(own));
+            }
+        }
+        if (!errors.empty()) {
+            endLine(out_, fmt::format("  {}: {}", editionName(edition), errors));
+        }
+    }
+}
+
 void ReportWriter::csvSummary() {
     std::string names;
     if (start_.points) {
@@ -245,7 +279,8 @@ void ReportWriter::csvSummary() {
             }
         }
         for (const EditionTrack& edition : start_.editions) {
-            names += fmt::format(",{0}_gravity_m_s2,{0}_gravity_relative_error", editionKey(edition));
+            names += fmt::format(",{0}_gravity_m_s2,{0}_gravity_relative_error,{0}_gravity_method_relative_error",
+                                 editionKey(edition));
         }
         out_.write(names + "\n");
         return;
@@ -264,9 +299,11 @@ void ReportWriter::csvSummary() {
         for (const SummaryQuantity& quantity : summaryQuantities()) {
             if (quantity.edition && shownIn(quantity, kCsv)) {
                 const std::optional<double> value = editionValue(quantity, edition);
-                names += fmt::format(",{0}_{1},{0}_{2}_relative_error", editionKey(edition), quantity.csvName,
-                                     quantity.key);
-                row += fmt::format(",{},{}", number(value), number(relativeError(value, quantity.of(start_.exact))));
+                const double exact = quantity.of(start_.exact);
+                names += fmt::format(",{0}_{1},{0}_{2}_relative_error,{0}_{2}_method_relative_error",
+                                     editionKey(edition), quantity.csvName, quantity.key);
+                row += fmt::format(",{},{},{}", number(value), number(relativeError(value, exact)),
+                                   number(methodError(quantity, edition, start_.gravConstant, exact)));
             }
         }
         names += fmt::format(",{}_gravitational_constant_m3_kg_s2,{}_note", editionKey(edition), editionKey(edition));
@@ -283,6 +320,22 @@ void ReportWriter::jsonSummary() {
         }
     }
     top.number("gravitational_constant", start_.gravConstant);
+    top.key("units");
+    {
+        JsonObject units(out_, 1);
+        for (const SummaryQuantity& quantity : summaryQuantities()) {
+            if (shownIn(quantity, kJson)) {
+                units.text(quantity.key, quantity.unit.empty() ? "1" : std::string(quantity.unit));
+            }
+        }
+        units.text("gravitational_constant", "m^3/(kg s^2)");
+        for (const PointQuantity& column : pointQuantities()) {
+            if (shownIn(column, kJson)) {
+                units.text(column.key, std::string(column.unit));
+            }
+        }
+        units.close();
+    }
     if (start_.points) {
         top.key("points");
         out_.write("[");
@@ -290,7 +343,7 @@ void ReportWriter::jsonSummary() {
     // The editions and the closing braces follow in finish().
 }
 
-void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional<double>> editionGravity) {
+void ReportWriter::point(const BodyPoint& exact, std::span<const std::optional<double>> editionGravity) {
     switch (format_) {
     case Format::text: {  // right-aligned numbers: no trailing blanks to take off
         const bool earth = units_ == Units::earth;
@@ -319,11 +372,14 @@ void ReportWriter::point(const RadialPoint& exact, std::span<const std::optional
                 putNumber(out_, column.of(exact));
             }
         }
+        const double toExactG = start_.gravConstant / kEditionGravConstant;  // as the core scales an edition's A(r)
         for (const std::optional<double>& g : editionGravity) {
             out_.write(",");
             putNumber(out_, g);
             out_.write(",");
-            putNumber(out_, relativeError(g, exact.acceleration));
+            putNumber(out_, relativeError(g, exact.at.acceleration));
+            out_.write(",");
+            putNumber(out_, relativeError(g ? std::optional<double>(*g * toExactG) : std::nullopt, exact.at.acceleration));
         }
         out_.write("\n");
         break;
@@ -438,7 +494,7 @@ void writeReport(Output& out, const ReportRequest& request, const PreparedBody& 
             for (std::size_t e = 0; e < editions.size(); ++e) {
                 atPoint[e] = accelerations[e][i];
             }
-            writer.point(prepared.body.at(block[i]), atPoint);
+            writer.point({prepared.body, prepared.body.at(block[i])}, atPoint);
         }
     }
     writer.finish();

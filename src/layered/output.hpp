@@ -10,6 +10,7 @@
 #include "layered/editions.hpp"
 #include "layered/layered_body.hpp"
 #include "layered/preparation.hpp"
+#include "layered/quantities.hpp"
 #include "layered/stream.hpp"
 
 namespace pondera::layered {
@@ -36,13 +37,14 @@ public:
     ReportWriter(Output& out, Format format, Units units, const ReportStart& start);
 
     // One point, with each edition's gravity there, where it computed one.
-    void point(const RadialPoint& exact, std::span<const std::optional<double>> editionGravity);
+    void point(const BodyPoint& exact, std::span<const std::optional<double>> editionGravity);
 
     // The end, with the editions as they finished (a failure at a point is known only now).
     void finish();
 
 private:
     void textSummary();
+    void textErrorStatement();
     void csvSummary();
     void jsonSummary();
 

@@ -9,6 +9,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "layered/plausibility.hpp"
+#include "layered/model_lines.hpp"
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
 
@@ -42,6 +44,7 @@ public:
 
     Preparation fromReader(LineReader& reader) {
         const InputFormat format = options_.format.value_or(detectFormat(reader.peek(kLineLimit)));
+        format_ = format;
         if (format == InputFormat::table) {
             return fromTable(reader);
         }
@@ -88,7 +91,7 @@ private:
                 bodyRadius = std::max(bodyRadius, row.radius);
             }
             if (!(bodyRadius > 0.0)) {
-                return fail(0, fmt::format("every radius is 0: give the body's radius with {}", options_.names.radius));
+                return fail(0, everyRadiusZero(options_.names));
             }
         }
         EditionInput editions;
@@ -104,7 +107,7 @@ private:
         }
         bodyRadius *= options_.lengthFactor;
         if (!toSi(ordered.rows) || !std::isfinite(bodyRadius)) {
-            return fail(0, "a value beyond the range of a double in m or kg/m^3");
+            return fail(0, std::string(kBeyondRange));
         }
         return finish("table", LayeredBody(ordered.rows, bodyRadius, options_.gravConstant), bodyRadius,
                       std::move(editions));
@@ -125,10 +128,11 @@ private:
 
     Preparation finish(std::string name, LayeredBody body, double radius, EditionInput editions) {
         const Summary summary = body.summary();
-        for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
-            if (!std::isfinite(value)) {
-                return fail(0, "the body's quantities leave the range of a double");
-            }
+        if (std::optional<std::string> message = outOfRange(summary)) {
+            return fail(0, std::move(*message));
+        }
+        if (std::optional<std::string> warning = unitsWarning(summary, format_)) {
+            result_.warnings.push_back({source_, 0, std::move(*warning), 0});
         }
         result_.prepared.emplace(PreparedBody{std::move(name), std::move(body), summary, radius, options_.gravConstant, std::move(editions)});
         return std::move(result_);
@@ -136,10 +140,24 @@ private:
 
     const PreparationOptions& options_;
     std::string source_;
+    InputFormat format_ = InputFormat::json;  // the built-in models' until a source tells its own
     Preparation result_;
 };
 
 }  // namespace
+
+std::string everyRadiusZero(const OptionNames& names) {
+    return fmt::format("every radius is 0: give the body's radius with {}", names.radius);
+}
+
+std::optional<std::string> outOfRange(const Summary& summary) {
+    for (double value : {summary.volume, summary.mass, summary.potentialEnergy, summary.centralPressure}) {
+        if (!std::isfinite(value)) {
+            return "the body's quantities leave the range of a double";
+        }
+    }
+    return std::nullopt;
+}
 
 std::string Message::full() const {
     if (source.empty()) {

@@ -15,8 +15,9 @@
 
 namespace pondera::layered {
 
-// The G of the exact body when none is given.
-inline constexpr double kDefaultGravConstant = kEditionGravConstant;
+// The G of the exact body when none is given: today's (CODATA 2018). The editions keep their own,
+// kEditionGravConstant.
+inline constexpr double kDefaultGravConstant = kCodataGravConstant;
 
 struct Source {
     enum class Kind { file, text, builtin };
@@ -68,6 +69,11 @@ struct Preparation {
 };
 
 Preparation prepareBody(const Source& source, const PreparationOptions& options);
+
+// The preparation's messages that a front end checking values of its own (Python's arrays) gives
+// as well: a table whose every radius is 0, and a body whose quantities leave the doubles.
+std::string everyRadiusZero(const OptionNames& names);
+std::optional<std::string> outOfRange(const Summary& summary);
 
 // The built-in model of that name, or nothing.
 std::optional<Model> builtinModel(std::string_view name);

@@ -28,13 +28,20 @@ struct Quantity {
     double earthScale;           // SI units per earth unit
     std::string_view doc;        // one line, for the Python docstring
     double (*of)(const Values&);
-    // The edition's value beside it, as far as the edition got; null where they compute none.
-    std::optional<double> (*edition)(const EditionRun&) = nullptr;
+    // The edition's value beside it, as far as the edition got, as it would be with G =
+    // `gravConstant` in place of its own; null where they compute none.
+    std::optional<double> (*edition)(const EditionRun&, double gravConstant) = nullptr;
     unsigned forms = kEveryForm;
 };
 
+// What a point quantity is taken from: the body's values at the point, and the body for the rest.
+struct BodyPoint {
+    const LayeredBody& body;
+    RadialPoint at;
+};
+
 using SummaryQuantity = Quantity<Summary>;
-using PointQuantity = Quantity<RadialPoint>;
+using PointQuantity = Quantity<BodyPoint>;
 
 // The summary in its order: radius, volume, mass, ..., mean density.
 std::span<const SummaryQuantity> summaryQuantities();
@@ -43,6 +50,9 @@ std::span<const PointQuantity> pointQuantities();
 
 // The quantity of that key, or nothing.
 const SummaryQuantity* summaryQuantity(std::string_view key);
+
+// The edition's value as it gives it, with its own G; nothing where it computes none.
+std::optional<double> editionValue(const SummaryQuantity& quantity, const EditionRun& run);
 
 // (value - exact) / exact; nothing where either is missing or the exact value is 0 or not finite.
 std::optional<double> relativeError(std::optional<double> value, std::optional<double> exact);

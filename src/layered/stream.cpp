@@ -12,6 +12,8 @@
 #include <unistd.h>
 #endif
 
+#include "portable/descriptor_io.hpp"
+
 namespace pondera::layered {
 namespace {
 
@@ -55,43 +57,6 @@ constexpr int kReadFlags = O_RDONLY | O_BINARY;
 constexpr int kReadFlags = O_RDONLY | O_CLOEXEC;
 #endif
 
-long readSome(int fd, char* data, std::size_t size) {
-    for (;;) {
-#ifdef _WIN32
-        const long got = ::_read(fd, data, static_cast<unsigned>(size));
-#else
-        const long got = ::read(fd, data, size);
-#endif
-        if (got >= 0 || errno != EINTR) {
-            return got;
-        }
-    }
-}
-
-// Writes all of data; false with errno set at the first failure.
-bool writeAll(int fd, const char* data, std::size_t size) {
-    while (size > 0) {
-#ifdef _WIN32
-        const long done = ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1 << 30)));
-#else
-        const long done = ::write(fd, data, size);
-#endif
-        if (done < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            return false;
-        }
-        if (done == 0) {  // no progress and no error: failed all the same, rather than tried forever
-            errno = EIO;
-            return false;
-        }
-        data += done;
-        size -= static_cast<std::size_t>(done);
-    }
-    return true;
-}
-
 // Room for a whole line and a read's worth after it.
 constexpr std::size_t kReadBuffer = 2 * kLineLimit;
 
@@ -114,7 +79,7 @@ bool LineReader::refill() {
     std::memmove(start, begin_, kept);
     begin_ = start;
     end_ = start + kept;
-    const long got = readSome(fd_, start + kept, kReadBuffer - kept);
+    const std::ptrdiff_t got = readSome(fd_, start + kept, kReadBuffer - kept);
     if (got <= 0) {
         finished_ = true;
         error_ = got < 0 ? errno : 0;
@@ -176,10 +141,10 @@ void Output::flush() {
     if (buffer_.size() == 0) {
         return;
     }
-    const bool written = writeAll(fd_, buffer_.data(), buffer_.size());
+    const int error = writeAll(fd_, buffer_.data(), buffer_.size());
     buffer_.clear();
-    if (!written) {
-        throw WriteFailed{errno};
+    if (error != 0) {
+        throw WriteFailed{error};
     }
 }
 
@@ -211,14 +176,6 @@ void complain(std::initializer_list<std::string_view> parts) noexcept {
     const int saved = errno;
     (void)writeAll(2, line.data(), size);
     errno = saved;
-}
-
-void useBinaryStandardStreams() {
-#ifdef _WIN32
-    for (int fd : {0, 1, 2}) {
-        ::_setmode(fd, O_BINARY);
-    }
-#endif
 }
 
 int openToRead(const std::string& path) {

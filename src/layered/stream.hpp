@@ -89,10 +89,6 @@ private:
 // a command. A failure to write it is ignored, since there is nowhere left to say so.
 void complain(std::initializer_list<std::string_view> parts) noexcept;
 
-// Binary standard streams where the system has text ones, so every platform reads and writes the
-// same bytes.
-void useBinaryStandardStreams();
-
 // Opens a file to read, on a descriptor above the standard three so that a closed standard one
 // stays closed; -1 with errno set on failure.
 int openToRead(const std::string& path);

@@ -78,6 +78,9 @@ bool isNumberForm(std::string_view text) {
 class JumpFinder {
 public:
     void add(const TableEntry& row, std::size_t index, std::size_t line) {
+        if (count_ > 0 && row.radius != firstRow_.radius) {
+            (row.radius > firstRow_.radius ? rises_ : falls_) = true;
+        }
         if (count_ > 0 && row.radius == firstRow_.radius) {
             ++count_;
             differ_ = differ_ || row.density != firstRow_.density;
@@ -95,10 +98,18 @@ public:
             const auto inwards = std::find_if(jumps_.begin(), jumps_.end(),
                                               [](const Jump& jump) { return jump.written == Jump::Written::inwards; });
             jumps_ = inwards == jumps_.end() ? std::vector<Jump>{} : std::vector<Jump>{*inwards};
+            bothInwards_.resize(jumps_.size());
         }
     }
+    // In a table whose radii run both ways the neighbours say little: a jump counts as written
+    // from the centre outwards, its first row the inner side, unless both neighbours say inwards.
     std::vector<Jump> finish() {
         close(std::nullopt);
+        if (!large_ && rises_ && falls_) {
+            for (std::size_t k = 0; k < jumps_.size(); ++k) {
+                jumps_[k].written = bothInwards_[k] ? Jump::Written::inwards : Jump::Written::outwards;
+            }
+        }
         return std::move(jumps_);
     }
 
@@ -110,6 +121,7 @@ private:
         const Jump jump{first_, count_, line_, firstRow_, writtenAs(after)};
         if (!large_ || (jumps_.empty() && jump.written == Jump::Written::inwards)) {
             jumps_.push_back(jump);
+            bothInwards_.push_back(before_ && after && *before_ > firstRow_.radius && *after < firstRow_.radius);
         }
     }
     // Each neighbour's radius says which way the rows run; a jump without a clear way is unclear.
@@ -132,6 +144,9 @@ private:
     }
 
     std::vector<Jump> jumps_;
+    std::vector<bool> bothInwards_;  // of each jump kept: the row before lies outside it, the row after inside
+    bool rises_ = false;             // the radii written rise somewhere, or fall somewhere
+    bool falls_ = false;
     bool large_ = false;
     std::optional<double> before_;  // the radius written before the current run
     std::size_t first_ = 0;

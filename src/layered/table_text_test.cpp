@@ -99,6 +99,12 @@ TEST(TableText, OrdersEqualRadiiAsTheEditionsDo) {
         {"0 1\n1 2\n1 3\n2 4\n", {1, 2, 3, 4}, 0},
         {"0 1\n1 2\n1 2\n2 4\n", {1, 2, 2, 4}, 0},
         {"3 5\n3 6\n", {5, 6}, 0},
+        // Radii running both ways: a jump is read from the centre outwards unless both neighbours
+        // say inwards (the row before it outside, the row after inside). In the first, the
+        // editions' sort takes 4400 as the core's outer side.
+        {"0 11000\n6371e3 4400\n3480e3 11000\n3480e3 4400\n", {11000, 4400, 11000, 4400}, 3},
+        {"0 1\n5 2\n3 3\n3 4\n4 5\n", {1, 4, 3, 5, 2}, 3},
+        {"0 1\n5 2\n3 3\n3 4\n1 5\n", {1, 5, 4, 3, 2}, 0},
     };
     for (const auto& c : cases) {
         std::optional<TableWarning> warning;

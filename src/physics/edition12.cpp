@@ -85,8 +85,8 @@ struct Integrands {
     // - the order of evaluation differs only on the fast path, whose exception flags are read once
     //   at the end: any failure sends the whole computation to the checked rerun, which evaluates
     //   fieldIntegrand point by point in the rule's order and reports the first failure there.
-    // BothPaths.FastAndCheckedArithmeticGiveTheSameBits, BothPaths.KeepEveryOperationInItsOrder
-    // and RowKernels.GiveTheBitsOfThePortableLoops catch a row that drifts from fieldIntegrand.
+    // EveryPath.KeepsEveryOperationInItsOrder (in each build of the editions) and
+    // RowKernels.GiveTheSameBitsOnEveryProcessor catch a row that drifts from fieldIntegrand.
     static void fieldRow(double x, double lo, double k, double* fs) {
         const double d = model.fieldRadius - x;
         if (model.fieldKind != kAxialField || std::fabs(d) < 1e-15) {

@@ -2,7 +2,7 @@
 # Runs one fuzz target from its seeds for SECONDS (default 60); fails on a finding, whose input and
 # log stay in the printed folder.
 # Usage: tests/fuzz/run.sh BUILD_DIR TARGET [SECONDS]
-#   TARGET: reader, session12, session20, decimal, pondera
+#   TARGET: reader, session12, session20, decimal, pondera, fit
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$1 target=$2 seconds=${3:-60}
@@ -11,6 +11,7 @@ mkdir -p "$work/corpus" "$work/seeds"
 case $target in
   session*) bash "$root/tests/fuzz/session_seeds.sh" "$work/seeds" ;;
   reader) cp "$root"/tests/fuzz/corpus/reader/* "$work/seeds/" ;;
+  fit) cp "$root"/tests/fuzz/corpus/fit/* "$work/seeds/" ;;
   pondera)
     cp "$root/docs/layered_earth.txt" "$root"/tests/fuzz/corpus/pondera/* "$work/seeds/"
     for case_dir in "$root"/tests/pondera/*/; do

@@ -5,7 +5,7 @@
 // Usage: node tests/wasm/browser_test.mjs BUILD_DIR
 //   PONDERA_CHROMIUM: the browser (default: chromium on PATH)
 //   PONDERA_PROGRAM: the pondera whose JSON the view must match (default: BUILD_DIR's, under node)
-import { execFileSync, spawn } from 'node:child_process';
+import { execFileSync, spawn, spawnSync } from 'node:child_process';
 import { createRequire } from 'node:module';
 import fs from 'node:fs';
 import path from 'node:path';
@@ -207,8 +207,11 @@ async function checkPonderaView(browser, base, example, input, shot) {
     const expected = source === 'exact' ? json[quantity] : json[`edition_${source}`]?.[quantity];
     return expected !== value;
   });
-  const editionsShown = ['12', '20'].filter((e) => !json[`edition_${e}`].unavailable).length;
-  check(cells.length === 8 + 7 * editionsShown && wrong.length === 0,
+  // Every number pondera gives of the summary, the body's and each edition's, is shown.
+  const numbersOf = (object) => Object.entries(object)
+    .filter(([key, value]) => typeof value === 'number' && key !== 'gravitational_constant').length;
+  const editionNumbers = ['12', '20'].reduce((sum, e) => sum + numbersOf(json[`edition_${e}`]), 0);
+  check(cells.length === numbersOf(json) + editionNumbers && wrong.length === 0,
     `pondera view (${example}): ${cells.length} values shown equal pondera --format json` +
     (wrong.length ? `; differ: ${JSON.stringify(wrong)}` : ''));
   // Each edition's error, signed as pondera's: (edition - exact) / exact of the values it prints.
@@ -219,7 +222,7 @@ async function checkPonderaView(browser, base, example, input, shot) {
     const expected = exact === 0 ? 'null' : String((json[`edition_${source}`][quantity] - exact) / exact);
     return error !== expected || (error !== 'null' && !/^[+-]/.test(text));
   });
-  check(errors.length === 7 * editionsShown && wrongErrors.length === 0,
+  check(errors.length === editionNumbers && wrongErrors.length === 0,
     `pondera view (${example}): the ${errors.length} errors shown are pondera's` +
     (wrongErrors.length ? `; differ: ${JSON.stringify(wrongErrors)}` : ''));
   let pointsWrong = 0;
@@ -262,6 +265,28 @@ async function checkFailures(browser, base) {
   check(notes.length === 2 && notes[0] === `pndr12: stops at the query of r = 0 with the report ${report}` &&
     notes[1] === `pndr20: stops computing potential_energy with the report ${report}`,
     `pondera view: a body of no mass, each edition's failure report where it arises (${JSON.stringify(notes)})`);
+  await context.close();
+}
+
+// The page's message for a bad table is pondera's, but for where it is and what the option is called.
+async function checkMessages(browser, base) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  await page.goto(`${base}/?view=pondera`);
+  await page.waitForSelector('#pondera-example[data-ready="true"]');
+  const tables = ['0 1\n2 x\n', '0 1\n0 2\n', '0 -1\n1 1\n', '', 'radius,density\n0,1\n', '1 1\n'.repeat(3) + '2 1 3\n'];
+  for (const table of tables) {
+    await page.fill('#pondera-table', table);
+    await page.click('#pondera-form button[type="submit"]');
+    await page.waitForSelector('#pondera-output[data-ready="true"]');
+    const shown = (await page.textContent('#pondera-error')).replace(/^line (\d+): /, '$1: ');
+    const command = process.env.PONDERA_PROGRAM
+      ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
+    const done = spawnSync(command[0], command.slice(1), { input: table });
+    const said = done.stderr.toString().replace(/^pondera: standard input:(\d+:)? ?/, (m, line) => (line ? `${line} ` : ''))
+      .trimEnd().replace('with -R', 'with R');
+    check(done.status === 1 && shown === said, `pondera view: the message for ${JSON.stringify(table)} is pondera's (${shown})`);
+  }
   await context.close();
 }
 
@@ -317,6 +342,7 @@ try {
   const discontinuityFile = path.join(root, 'tests/pondera/nd_file_text/table');  // one the editions take
   await checkPonderaView(browser, base, `paste:${discontinuityFile}`, [discontinuityFile]);
   await checkFailures(browser, base);
+  await checkMessages(browser, base);
   const runs = 7;
   const measured20 = await measure(browser, base, 'pndr20', runs);
   const measured12 = await measure(browser, base, 'pndr12', runs);

@@ -135,7 +135,7 @@ function plots(result) {
 
 // The library's answer, or its failure (no memory for a huge input, say) as a message.
 // The figure for Earth's rotation and, where the model gives vp and vs, the Love numbers of degree 2,
-// as `pondera figure --omega 7.292115e-5` and `pondera love` give them (CODATA's G).
+// as `pondera figure --omega 7.292115e-5` and `pondera love` give them.
 const FIGURE_ROWS = [['eta_surface', 'η(R)'], ['flattening', 'f'], ['inverse_flattening', '1/f'], ['j2', 'J2'],
   ['k2_fluid', 'k2, fluid'], ['radau_moment_of_inertia_factor', 'I/(M R²), Darwin–Radau'],
   ['moment_of_inertia_factor', 'I/(M R²), exact'], ['error_estimate', 'error estimate']];

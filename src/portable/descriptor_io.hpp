@@ -1,0 +1,75 @@
+#pragma once
+// Reading and writing a file descriptor as every program of the project does: an interrupted call
+// is retried, a write delivers everything or names its failure, and the standard streams carry
+// bytes unchanged on every system.
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#else
+#include <unistd.h>
+#endif
+
+namespace pondera {
+
+// Up to `capacity` bytes; 0 at the end of the input, -1 with errno set on a failure.
+inline std::ptrdiff_t readSome(int fd, char* buffer, std::size_t capacity) {
+    for (;;) {
+#ifdef _WIN32
+        const std::ptrdiff_t got = ::_read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(capacity, 1U << 30)));
+#else
+        const std::ptrdiff_t got = ::read(fd, buffer, capacity);
+#endif
+        if (got >= 0 || errno != EINTR) {
+            return got;
+        }
+    }
+}
+
+// All `size` bytes: 0, or the error number of the first failure (EIO for a write that makes no
+// progress, rather than trying forever).
+inline int writeAll(int fd, const char* data, std::size_t size) {
+    while (size > 0) {
+#ifdef _WIN32
+        const std::ptrdiff_t done = ::_write(fd, data, static_cast<unsigned>(std::min<std::size_t>(size, 1U << 30)));
+#else
+        const std::ptrdiff_t done = ::write(fd, data, size);
+#endif
+        if (done < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return errno;
+        }
+        if (done == 0) {
+            return EIO;
+        }
+        data += done;
+        size -= static_cast<std::size_t>(done);
+    }
+    return 0;
+}
+
+// The C runtime of some systems opens the standard streams in text mode, which would turn every
+// LF written into CR LF and drop the CR of an input CR LF: the bytes must pass unchanged.
+inline void useBinaryStandardStreams() {
+#ifdef _WIN32
+    for (int fd : {0, 1, 2}) {
+        ::_setmode(fd, _O_BINARY);
+    }
+#endif
+}
+
+// Whether the descriptor is a terminal.
+inline bool isTerminal(int fd) {
+#ifdef _WIN32
+    return ::_isatty(fd) != 0;
+#else
+    return ::isatty(fd) != 0;
+#endif
+}
+
+}  // namespace pondera
