@@ -265,6 +265,7 @@ std::variant<LoveNumbers, std::string> loveNumbersAt(const ElasticModel& model, 
     bool started = false;
     double bottom = 0.0;
     double bottomRadius = 0.0;
+    std::size_t stepsLeft = kMaxRadialSteps;
     for (const ElasticLayer& layer : model.layers) {
         const double top = layer.top / summary.radius;
         const double from = std::max(bottom, x0);
@@ -292,9 +293,9 @@ std::variant<LoveNumbers, std::string> loveNumbersAt(const ElasticModel& model, 
         }
         const bool reached =
             fluid ? integrateRadially(FluidSystem<Scalar>{structure, segment, degree}, state.liquid, portableLog(from),
-                                      portableLog(top), tolerance)
+                                      portableLog(top), tolerance, stepsLeft)
                   : integrateRadially(SolidSystem<Scalar>{structure, layer, units, segment, degree}, state.solid,
-                                      portableLog(from), portableLog(top), tolerance);
+                                      portableLog(from), portableLog(top), tolerance, stepsLeft);
         if (!reached) {
             return std::string("the equations could not be integrated on this body");
         }
@@ -332,6 +333,7 @@ std::variant<LoveNumbers, std::string> loveNumbersAt(const ElasticModel& model, 
         result.l = static_cast<double>(component(y, c, 2));
         result.k = static_cast<double>(-component(y, c, 4) - 1);
     }
+    result.steps = kMaxRadialSteps - stepsLeft;
     if (!std::isfinite(result.h) || !std::isfinite(result.k) || !(std::isfinite(result.l) || std::isnan(result.l))) {
         return std::string("the equations could not be integrated on this body");
     }
@@ -353,7 +355,11 @@ std::variant<LoveNumbers, std::string> loveNumbers(const ElasticModel& model, do
         return fine;
     }
     const auto gap = [](double a, double b) { return std::isnan(a) && std::isnan(b) ? 0.0 : std::fabs(a - b); };
-    result->errorEstimate = std::max({gap(result->h, rough->h), gap(result->k, rough->k), gap(result->l, rough->l)});
+    // With the rounding the steps may add where both runs take the same ones (many thin layers).
+    const double largest = std::max({std::fabs(result->h), std::fabs(result->k), std::isnan(result->l) ? 0.0 : std::fabs(result->l)});
+    const double rounding = static_cast<double>(result->steps) * std::numeric_limits<double>::epsilon() * largest;
+    result->errorEstimate =
+        std::max({gap(result->h, rough->h), gap(result->k, rough->k), gap(result->l, rough->l), rounding});
     return fine;
 }
 

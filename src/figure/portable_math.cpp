@@ -35,6 +35,10 @@ double portableExp(double t) {
 }
 
 double portableLog(double x) {
+    if (!(x > 0.0) || std::isinf(x)) {
+        return x == 0.0 ? -std::numeric_limits<double>::infinity()
+                        : x > 0.0 ? x : std::numeric_limits<double>::quiet_NaN();
+    }
     int exponent = 0;
     double m = std::frexp(x, &exponent);  // exact: m in [0.5, 1)
     if (m < kSqrtHalf) {

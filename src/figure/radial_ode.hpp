@@ -3,6 +3,7 @@
 // coefficient is of order one from the centre to the surface, by Boost.Odeint's controlled
 // Runge-Kutta-Fehlberg 7(8). Each run is bounded in steps, so that no body makes it run forever.
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 // Odeint's steppers copy their scratch arrays before the first step fills them, which GCC's
@@ -30,6 +31,9 @@ public:
     using value_type = Scalar;
 
     Scalar decrease_step(Scalar dt, Scalar error, int errorOrder) const {
+        if (!std::isfinite(error)) {
+            return dt * Scalar(0.2);  // a step that left the range of a double
+        }
         return dt * std::max(Scalar(0.9) * power(error, Scalar(-1) / (errorOrder - 1)), Scalar(0.2));
     }
     Scalar increase_step(Scalar dt, Scalar error, int stepperOrder) const {
@@ -48,7 +52,9 @@ private:
     }
 };
 
-inline constexpr std::size_t kMaxRadialSteps = 100'000;
+// The steps one integration from the centre to the surface may take, over all its layers: far
+// more than any body of a million layers needs, and a bound on the time any input can take.
+inline constexpr std::size_t kMaxRadialSteps = 4'000'000;
 
 // The tolerance of the run reported, and of the coarser run whose difference from it is the
 // error estimate: the estimate bounds the reported run's error by a wide margin, since that
@@ -56,10 +62,11 @@ inline constexpr std::size_t kMaxRadialSteps = 100'000;
 inline constexpr double kTolerance = 1e-14;
 inline constexpr double kCoarseTolerance = 1e-11;
 
-// Advances y from t0 to t1 > t0 (absolute and relative tolerance `tolerance`); false if the
-// stepper did not get there within kMaxRadialSteps steps.
+// Advances y from t0 to t1 > t0 (absolute and relative tolerance `tolerance`), each step taken
+// from `stepsLeft`; false if the stepper did not get there before they ran out.
 template <class State, class System>
-bool integrateRadially(const System& system, State& y, double t0, double t1, double tolerance) {
+bool integrateRadially(const System& system, State& y, double t0, double t1, double tolerance,
+                       std::size_t& stepsLeft) {
     namespace odeint = boost::numeric::odeint;
     using Scalar = typename State::value_type;
     using Stepper = odeint::runge_kutta_fehlberg78<State, Scalar>;
@@ -68,8 +75,8 @@ bool integrateRadially(const System& system, State& y, double t0, double t1, dou
         Checker(static_cast<Scalar>(tolerance), static_cast<Scalar>(tolerance)));
     Scalar t = t0;
     const Scalar end = t1;
-    Scalar dt = (end - t) / 8;
-    for (std::size_t step = 0; step < kMaxRadialSteps; ++step) {
+    Scalar dt = end - t;  // a thin layer is crossed in one step where its error allows
+    for (; stepsLeft > 0; --stepsLeft) {
         if (!(t < end)) {
             return true;
         }
@@ -79,7 +86,17 @@ bool integrateRadially(const System& system, State& y, double t0, double t1, dou
         if (!(dt > 0)) {
             return false;
         }
-        stepper.try_step(system, y, t, dt);  // on a rejected step only dt changes
+        const State before = y;
+        const Scalar from = t;
+        const Scalar tried = dt;
+        // On a rejected step only dt changes. A step that leaves the range of a double has an
+        // error that is not a number, which the stepper would accept: it is taken back, smaller.
+        if (stepper.try_step(system, y, t, dt) == odeint::success &&
+            !std::all_of(y.begin(), y.end(), [](Scalar v) { return std::isfinite(v); })) {
+            y = before;
+            t = from;
+            dt = tried / 5;
+        }
     }
     return false;
 }
