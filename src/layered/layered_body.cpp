@@ -248,7 +248,9 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
     }
     scaleTo(bodyRadius_, densest, lightest);
     // Every coefficient a double in the body's units too.
-    densityExponent_ = std::max(densityExponent_, largestCoefficient - 1000);
+    if (largestCoefficient != std::numeric_limits<int>::min()) {  // not a body of zero density throughout
+        densityExponent_ = std::max(densityExponent_, largestCoefficient - 1000);
+    }
     scale_ = std::ldexp(scale, -lengthExponent_);
     layers_.reserve(layers.size());
     polynomials_.reserve(layers.size());
