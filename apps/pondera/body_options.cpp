@@ -70,7 +70,7 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, Output
     } catch (const CLI::ParseError& error) {
         std::string message = error.what();
         std::replace(message.begin(), message.end(), '\n', ' ');
-        complain({message, " (see pondera ", app.get_name(), " --help)"});
+        complain({message, " (see ", app.get_name(), " --help)"});
         return 2;
     }
     return std::nullopt;

@@ -14,7 +14,7 @@ constexpr long kFigureProfileLimit = 100'000;
 int runFigure(int argc, char** argv, layered::Output& out) {
     CLI::App app{"The hydrostatic figure of a body rotating at omega, to first order: Clairaut's equation in\n"
                  "Radau's form on the body's exact density and mass. J2 and I are normalised by M R^2.",
-                 "figure"};
+                 "pondera figure"};
     BodyOptions body;
     addBodyOptions(app, body);
     std::string omega;

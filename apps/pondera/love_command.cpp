@@ -10,7 +10,7 @@ namespace pondera::app {
 int runLove(int argc, char** argv, layered::Output& out) {
     CLI::App app{"The static elastic Love numbers h, k, l (tidal) or h', k', l' (load) of degree n of a spherical,\n"
                  "non-rotating, elastic, isotropic body: its model must give vp and vs in every layer.",
-                 "love"};
+                 "pondera love"};
     BodyOptions body;
     addBodyOptions(app, body);
     int degree = 2;
