@@ -273,8 +273,9 @@ and values, None for a value that does not exist.)")
         body.def(
             std::string(quantity.key).c_str(),
             [&quantity](const Body& b, py::object r) {
-                return pointwise(r, "r", [&b, &quantity](double radius) {
-                    return quantity.of({b.exact(), b.exact().at(radius)});
+                const unsigned parts = layered::pointParts(quantity);
+                return pointwise(r, "r", [&b, &quantity, parts](double radius) {
+                    return quantity.of({b.exact(), b.exact().at(radius, parts)});
                 });
             },
             py::arg("r"), doc.c_str());

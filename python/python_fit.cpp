@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "fit/fit_report.hpp"
+#include "layered/preparation.hpp"
 
 namespace pondera::python {
 
@@ -57,6 +58,8 @@ std::string fixText(const py::handle& layer) {
 
 fit::FitTexts textsOf(const py::object& radius, const py::object& mass, const py::object& moi, const py::dict& options) {
     fit::FitTexts texts;
+    texts.defaultGravConstant = layered::kDefaultGravConstant;
+    texts.gravConstant = optionalText(options, "G");
     texts.radius = decimalText(radius, "radius");
     if (!mass.is_none()) {
         texts.mass = decimalText(mass, "mass");
@@ -87,7 +90,7 @@ py::dict answerOf(const fit::FitTexts& texts) {
 }
 
 const char* const kKnownOptions[] = {"shells", "layers", "monotone", "rho_min", "rho_max", "fix",
-                                     "rho_mantle", "core_radius", "mean_density"};
+                                     "rho_mantle", "core_radius", "mean_density", "G"};
 
 py::dict fitBound(const py::object& radius, const py::object& mass, const py::object& moi, const py::object& constraints,
                   const std::string& bound, const py::object& meanDensity) {
@@ -134,7 +137,7 @@ py::dict twoLayer(const py::object& radius, const py::object& mass, const py::ob
     texts.bounds = {"core_radius"};
     py::dict bound = answerOf(texts)["bounds"].cast<py::list>()[0].cast<py::dict>();
     if (bound["status"].cast<std::string>() != "feasible") {
-        throw py::value_error(py::str(bound["blame"].cast<py::list>()[0]).cast<std::string>());
+        throw py::value_error(bound["reason"].cast<std::string>());
     }
     py::dict model = bound["lower"].cast<py::dict>();
     model.attr("pop")("value");
@@ -154,7 +157,8 @@ proven in exact arithmetic. Numbers are taken as the decimals they are written a
 
 constraints: {"shells": N (default 160) or "layers": 2|3, "monotone": bool, "rho_min", "rho_max",
 "fix": [(r1, r2, rho), ...] or ["r1-r2:rho", ...], "rho_mantle", "core_radius"}.
-bound: "rho(r)", "mass_fraction(r)", "core_radius", "core_density".
+bound: "rho(r)", "mass_fraction(r)", "core_radius", "core_density", "P(0)" (with "G" among the
+constraints for another gravitational constant).
 
 Returns the keys of pondera fit's JSON: "status", and when feasible "lower" and "upper", each with
 "value", "exact" (p/q), "model" (a JSON model pondera reads), "table" and "certificate".)doc");

@@ -29,7 +29,7 @@ std::variant<CheckedTable, TableProblem> checkTable(std::span<const double> radi
                             fmt::format("r and density differ in length: {} and {}", radii.size(), densities.size())};
     }
     if (radii.empty()) {
-        return TableProblem{nullptr, 0, "empty table: no line holds a radius and a density"};
+        return TableProblem{nullptr, 0, std::string(layered::kEmptyTable)};
     }
     if (bodyRadius) {
         if (auto message = checkPositive("radius", *bodyRadius)) {
@@ -50,11 +50,8 @@ std::variant<CheckedTable, TableProblem> checkTable(std::span<const double> radi
         if (d < 0.0) {
             return TableProblem{"density", i, fmt::format("negative density: '{}'", shown(d))};
         }
-        if (bodyRadius && !(r <= *bodyRadius && r >= 0.0)) {
-            return TableProblem{"r", i, fmt::format("radius outside 0..R (R = {}): {}", *bodyRadius, r)};
-        }
-        if (r < 0.0) {
-            return TableProblem{"r", i, fmt::format("negative radius: {}", r)};
+        if (std::string problem = layered::radiusProblem(r, bodyRadius); !problem.empty()) {
+            return TableProblem{"r", i, std::move(problem)};
         }
         table.rows.push_back({r + 0.0, d + 0.0});  // no -0
         table.radius = bodyRadius ? *bodyRadius : std::max(table.radius, r);

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include <CLI/CLI.hpp>
+#include <fmt/format.h>
 
 #include "fit/fit_report.hpp"
+#include "layered/preparation.hpp"
 #include "subcommands.hpp"
 
 namespace pondera::app {
@@ -39,7 +41,11 @@ int runFit(int argc, char** argv, layered::Output& out) {
         ->allow_extra_args(false);
     app.add_option("--rho-mantle", texts.rhoMantle, "with --layers: the mantle's density")->option_text("RHO");
     app.add_option("--core-radius", texts.coreRadius, "with --layers: the core's radius in m")->option_text("r");
-    app.add_option("--bound", texts.bounds, "rho(r), mass_fraction(r), core_radius, core_density")
+    texts.defaultGravConstant = layered::kDefaultGravConstant;
+    app.add_option("-G,--gravitational-constant", texts.gravConstant,
+                   fmt::format("for P(0) (default {})", layered::kDefaultGravConstant))
+        ->option_text("G");
+    app.add_option("--bound", texts.bounds, "rho(r), mass_fraction(r), core_radius, core_density, P(0)")
         ->option_text("Q")
         ->allow_extra_args(false)
         ->required();

@@ -58,6 +58,14 @@ def test_infeasible_and_wrong_input():
     with pytest.raises(ValueError):
         pondera.fit(**EARTH, constraints={"shells": 10, "rho_maximum": 5000})
     with pytest.raises(ValueError):
-        pondera.fit(**EARTH, bound="P(0)")
+        pondera.fit(**EARTH, bound="P(1)")
     with pytest.raises(TypeError):
         pondera.fit(6371e3, mean_density=[1], moi=0.33)
+
+
+def test_central_pressure_is_bracketed():
+    answer = pondera.fit(**EARTH, constraints={"shells": 40, "monotone": True, "rho_max": 13100}, bound="P(0)")
+    lower, upper = answer["lower"], answer["upper"]
+    assert lower["value"] <= lower["reached"] * (1 + 1e-12)
+    assert lower["reached"] <= upper["reached"] <= upper["value"]
+    assert upper["model_exact"] and not lower["model_exact"]

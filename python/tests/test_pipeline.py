@@ -62,3 +62,12 @@ def test_a_file_named_dash_is_a_file_not_standard_input(tmp_path, monkeypatch):
     monkeypatch.chdir(tmp_path)
     (tmp_path / "-").write_text("0 5000\n1000 5000\n")
     assert pondera.Body.from_file("-").radius == 1000.0
+
+
+# -0 read as a table radius is 0 in the table the editions are given.
+def test_a_radius_written_minus_0_is_0(tmp_path):
+    table = tmp_path / "table.txt"
+    table.write_text("-0 5000\n1000 5000\n")
+    for body in (pondera.Body.from_file(table), pondera.Body.from_table([-0.0, 1000.0], [5000.0, 5000.0])):
+        r, _ = body.edition_table()
+        assert math.copysign(1.0, r[0]) == 1.0

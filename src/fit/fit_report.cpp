@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "fit/central_pressure.hpp"
 #include "fit/exact_number.hpp"
 
 namespace pondera::fit {
@@ -86,8 +87,8 @@ std::optional<std::string> parseBound(const std::string& text, FitRequest& reque
         return std::nullopt;
     }
     if (text == "P(0)") {
-        return "--bound P(0): the central pressure is quadratic in the density, not linear: this version proves "
-               "no bound on it (see docs/fit.md)";
+        request.bounds.push_back({BoundKind::centralPressure, {Quantity::density, 0, text}});
+        return std::nullopt;
     }
     return fmt::format("--bound: '{}' is none of rho(r), mass_fraction(r), core_radius, core_density, P(0)",
                        shown(text));
@@ -130,6 +131,17 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
             return *why;
         }
         request.data.moiSigma = std::get<mpq_class>(sigma);
+    }
+    request.gravConstant = texts.defaultGravConstant;
+    if (texts.gravConstant) {
+        auto g = numberOf("-G", *texts.gravConstant);
+        if (auto* why = std::get_if<std::string>(&g)) {
+            return *why;
+        }
+        if (!(std::get<mpq_class>(g) > 0)) {
+            return std::string("-G must be above 0");
+        }
+        request.gravConstant = nearestDouble(std::get<mpq_class>(g));
     }
     return std::nullopt;
 }
@@ -270,6 +282,41 @@ Json shellBoundJson(const FitRequest& request, const BoundTarget& target) {
     return bound;
 }
 
+std::vector<std::pair<double, double>> doubleLayers(const std::vector<StepLayer>& model) {
+    std::vector<std::pair<double, double>> layers;
+    for (const StepLayer& layer : model) {
+        layers.emplace_back(nearestDouble(layer.top), nearestDouble(layer.density));
+    }
+    return layers;
+}
+
+Json pressureBoundJson(const FitRequest& request, const std::string& text) {
+    Json bound = {{"bound", text}, {"quantity", "P(0)"}};
+    const auto range = pressureRange(request.data, request.constraints);
+    if (!range) {
+        bound["status"] = "infeasible";
+        bound["reason"] = "no model fits: rho(0) names the constraints that clash";
+        return bound;
+    }
+    // P(0) = (4 pi / 3) G R^2 Pi: the bounds are proven on Pi, exactly; in Pa they are rounded.
+    const double radius = nearestDouble(request.data.radius);
+    const double scale = 4.0 / 3.0 * 3.141592653589793 * request.gravConstant * radius * radius;
+    const auto end = [&](const PressureEnd& e, const std::string& name) {
+        const auto layers = doubleLayers(e.model);
+        return Json{{"value", scale * nearestDouble(e.proven)},
+                    {"exact_integral", rationalText(e.proven)},
+                    {"reached", scale * nearestDouble(e.reached)},
+                    {"model_exact", e.modelExact},
+                    {"model", modelJson(name, request.data.radius, layers)},
+                    {"table", tableOf(layers)}};
+    };
+    bound["status"] = "feasible";
+    bound["gravitational_constant"] = request.gravConstant;
+    bound["lower"] = end(range->least, "least P(0) found");
+    bound["upper"] = end(range->greatest, "greatest P(0) found");
+    return bound;
+}
+
 LayerData layerDataOf(const FitRequest& request) {
     LayerData data{request.data.meanDensity, request.data.moi};
     if (!request.constraints.fixed.empty()) {
@@ -306,11 +353,6 @@ Json layerModelJson(const FitRequest& request, const LayerData& data, const Laye
 
 Json layerBoundJson(const FitRequest& request, BoundKind kind, const std::string& text) {
     Json bound = {{"bound", text}, {"quantity", text}, {"method", "closed form"}};
-    if (kind != BoundKind::coreRadius && kind != BoundKind::coreDensity) {
-        bound["status"] = "error";
-        bound["error"] = "--layers answers core_radius and core_density; rho(r) and mass_fraction(r) are for --shells";
-        return bound;
-    }
     const LayerData data = layerDataOf(request);
     std::variant<LayerModel, std::string> pinned;
     if (request.rhoMantle || request.coreRadius) {
@@ -318,7 +360,7 @@ Json layerBoundJson(const FitRequest& request, BoundKind kind, const std::string
                                    : layersForCore(data, *request.coreRadius / request.data.radius);
         if (const auto* why = std::get_if<std::string>(&pinned)) {
             bound["status"] = "infeasible";
-            bound["blame"] = {*why};
+            bound["reason"] = *why;
             return bound;
         }
         const auto& model = std::get<LayerModel>(pinned);
@@ -330,7 +372,7 @@ Json layerBoundJson(const FitRequest& request, BoundKind kind, const std::string
     const auto range = layerRange(data, request.constraints.rhoMin, request.constraints.rhoMax, request.constraints.monotone);
     if (const auto* why = std::get_if<std::string>(&range)) {
         bound["status"] = "infeasible";
-        bound["blame"] = {*why};
+        bound["reason"] = *why;
         return bound;
     }
     const auto& r = std::get<LayerRange>(range);
@@ -375,7 +417,13 @@ Json answerOf(const FitRequest& request) {
                         {"monotone_top_density_limit_exact", rationalText(topLimit)}};
     Json bounds = Json::array();
     for (const auto& [kind, target] : request.bounds) {
-        bounds.push_back(request.layers ? layerBoundJson(request, kind, target.text) : shellBoundJson(request, target));
+        if (request.layers) {
+            bounds.push_back(layerBoundJson(request, kind, target.text));
+        } else if (kind == BoundKind::centralPressure) {
+            bounds.push_back(pressureBoundJson(request, target.text));
+        } else {
+            bounds.push_back(shellBoundJson(request, target));
+        }
     }
     return {{"data", data}, {"constraints", constraints}, {"closed_forms", closedForms}, {"bounds", bounds}};
 }
@@ -398,6 +446,10 @@ std::string endText(const char* side, const Json& end) {
             text += fmt::format(" {} {}", name, value.get<std::string>());
         }
         text += "\n";
+    }
+    if (end.contains("reached")) {
+        text += fmt::format("    reached by the model: {}{}\n", end["reached"].dump(),
+                            end["model_exact"].get<bool>() ? "" : " (its densities rounded to doubles)");
     }
     if (end.contains("mantle_density")) {
         text += fmt::format("    mantle density {}\n", end["mantle_density"].dump());
@@ -430,6 +482,25 @@ std::variant<FitRequest, std::string> parseFitRequest(const FitTexts& texts) {
             return *why;
         }
     }
+    for (const auto& [kind, target] : request.bounds) {
+        const bool ofLayers = kind == BoundKind::coreRadius || kind == BoundKind::coreDensity;
+        if (ofLayers != request.layers.has_value()) {
+            return fmt::format("--bound {}: core_radius and core_density are for --layers; rho(r), mass_fraction(r) "
+                               "and P(0) for --shells",
+                               shown(target.text));
+        }
+        const std::size_t pressureLimit =
+            request.constraints.monotone ? kPressureShellLimit : kPressureFreeShellLimit;
+        if (kind == BoundKind::centralPressure && request.constraints.shells > pressureLimit) {
+            return fmt::format("--bound P(0) takes at most {} shells{} (a programme for each)", pressureLimit,
+                               request.constraints.monotone ? "" : " without --monotone");
+        }
+        if (!ofLayers) {
+            if (auto why = fitProblem(request.data, request.constraints, target)) {
+                return fmt::format("--bound {}", *why);
+            }
+        }
+    }
     const BoundTarget centre{Quantity::density, 0, "rho(0)"};
     Constraints checked = request.constraints;
     if (request.layers) {
@@ -460,6 +531,8 @@ std::string fitText(const FitRequest& request) {
         const std::string status = bound["status"].get<std::string>();
         if (status == "error") {
             text += fmt::format(" {}\n", bound["error"].get<std::string>());
+        } else if (status == "infeasible" && bound.contains("reason")) {
+            text += fmt::format(" infeasible: {}\n", bound["reason"].get<std::string>());
         } else if (status == "infeasible") {
             text += " infeasible: no model fits; the constraints that clash:";
             for (const Json& name : bound["blame"]) {

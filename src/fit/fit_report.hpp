@@ -26,9 +26,11 @@ struct FitTexts {
     std::vector<std::string> bounds;  // "rho(r)", "mass_fraction(r)", "core_radius", "core_density", "P(0)"
     std::optional<std::string> rhoMantle;
     std::optional<std::string> coreRadius;
+    std::optional<std::string> gravConstant;  // for P(0), m^3/(kg s^2)
+    double defaultGravConstant = 0;           // the front end's default G
 };
 
-enum class BoundKind { density, massFraction, coreRadius, coreDensity };
+enum class BoundKind { density, massFraction, coreRadius, coreDensity, centralPressure };
 
 struct FitRequest {
     BodyData data;
@@ -37,6 +39,7 @@ struct FitRequest {
     std::optional<int> layers;
     std::optional<mpq_class> rhoMantle;
     std::optional<mpq_class> coreRadius;  // m
+    double gravConstant = 0;
     std::vector<std::pair<BoundKind, BoundTarget>> bounds;
 };
 

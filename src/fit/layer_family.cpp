@@ -58,7 +58,7 @@ std::variant<LayerModel, std::string> layersForMantle(const LayerData& data, con
     }
     const mpq_class x2 = inertia / excess;
     if (!(x2 < data.crustBase * data.crustBase)) {
-        return std::string("the core would reach the crust: the moment of inertia allows no denser core");
+        return std::string("the moment of inertia leaves no core denser than the mantle below the mantle's top");
     }
     return LayerModel{mantleDensity, x2, std::sqrt(nearestDouble(x2)), coreDensityOf(s, mantleDensity, x2), std::nullopt};
 }

@@ -293,6 +293,21 @@ FitAnswer fitBound(const BodyData& data, const Constraints& constraints, const B
     return interval;
 }
 
+std::optional<ShellExtreme> functionalExtreme(const BodyData& data, const Constraints& constraints,
+                                              const std::vector<mpq_class>& a, int sign) {
+    const std::vector<mpq_class> xs = shellBoundaries(data, constraints);
+    Formulation f = formulate(data, constraints, xs);
+    const std::vector<mpq_class> columns = columnsOf(f, a);
+    for (std::size_t j = 0; j < f.lp.cost.size(); ++j) {
+        f.lp.cost[j] = j < columns.size() ? mpq_class(sign * columns[j]) : mpq_class(0);
+    }
+    const LpSolution solution = minimise(f.lp);
+    if (solution.status != LpStatus::optimal) {
+        return std::nullopt;
+    }
+    return ShellExtreme{extremeOf(f, data, xs, solution, sign), densitiesOf(f, solution.x)};
+}
+
 mpq_class quantityOf(const std::vector<StepLayer>& model, const BodyData& data, const BoundTarget& target) {
     mpq_class inner = 0;
     mpq_class mass = 0;

@@ -110,6 +110,15 @@ std::optional<std::string> fitProblem(const BodyData& data, const Constraints& c
 // reaching it and the certificate that proves it; for input fitProblem accepts.
 FitAnswer fitBound(const BodyData& data, const Constraints& constraints, const BoundTarget& target);
 
+// The least (sign 1) or greatest (-1) of sum_i a_i rho_i over the shells of shellBoundaries, with
+// the extreme's densities shell by shell; nothing when no model fits.
+struct ShellExtreme {
+    Extreme extreme;
+    std::vector<mpq_class> densities;
+};
+std::optional<ShellExtreme> functionalExtreme(const BodyData& data, const Constraints& constraints,
+                                              const std::vector<mpq_class>& a, int sign);
+
 // The quantity of a step model, exactly (for checking a model independently of the programme).
 mpq_class quantityOf(const std::vector<StepLayer>& model, const BodyData& data, const BoundTarget& target);
 // The model's mean density and (5/2) k times it: the two rows, as the model gives them.

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -16,6 +18,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "fit/exact_number.hpp"
 
@@ -32,11 +36,19 @@ mpq_class fraction(std::size_t i, std::size_t n) {
 
 // Exact decimals for the LP file: every value here is a decimal of few digits or an integer.
 std::string decimal(const mpq_class& value) {
-    mpf_class f(value, 512);
-    std::ostringstream text;
-    text.precision(60);
-    text << f;
-    return text.str();
+    mpz_class scale = 1;
+    int digits = 0;
+    while (mpz_divisible_p(scale.get_mpz_t(), value.get_den().get_mpz_t()) == 0 && digits < 80) {
+        scale *= 10;
+        ++digits;
+    }
+    const mpz_class scaled = value.get_num() * (scale / value.get_den());
+    std::string text = mpz_class(abs(scaled)).get_str();
+    if (digits > 0) {
+        text.insert(0, static_cast<std::size_t>(std::max(0, digits + 1 - static_cast<int>(text.size()))), '0');
+        text.insert(text.size() - static_cast<std::size_t>(digits), ".");
+    }
+    return (scaled < 0 ? "-" : "") + text;
 }
 
 struct Row {
@@ -219,7 +231,7 @@ struct GlpkAnswer {
 // The least (sign 1) or greatest (-1) of the target by glpsol --exact.
 GlpkAnswer glpkBound(const Case& c, int sign) {
     const Programme p = programmeOf(c);
-    const std::string base = std::string(::testing::TempDir()) + "fit_" + c.name + (sign > 0 ? "_min" : "_max");
+    const std::string base = std::string(::testing::TempDir()) + "fit_" + std::to_string(getpid()) + "_" + c.name + (sign > 0 ? "_min" : "_max");
     std::ofstream(base + ".lp") << lpText(p, sign);
     const std::string command =
         std::string(PONDERA_GLPSOL) + " --lp " + base + ".lp --exact -w " + base + ".sol >" + base + ".log 2>&1";
@@ -249,6 +261,11 @@ GlpkAnswer glpkBound(const Case& c, int sign) {
         }
     }
     answer.printed /= nearestDouble(p.objectiveScale);
+    if (!::testing::Test::HasFailure()) {
+        for (const char* extension : {".lp", ".sol", ".log"}) {
+            std::remove((base + extension).c_str());
+        }
+    }
     // Nonbasic columns at their bounds, active rows at theirs, the basic columns solved for.
     std::vector<mpq_class> x(n);
     std::vector<std::size_t> basic;

@@ -74,7 +74,7 @@ std::variant<Model, TableError> readDiscontinuityModel(LineReader& in) {
         if (rows.size() >= 2 && d == rows.back().radius && d == rows[rows.size() - 2].radius) {
             return TableError{number, "a depth written more than twice"};
         }
-        const RowVelocities velocity{row.vp * kKilo, row.vs * kKilo};
+        const RowVelocities velocity{thousandTimes(row.vp), thousandTimes(row.vs)};
         if (!std::isfinite(velocity.vp) || !std::isfinite(velocity.vs)) {
             return TableError{number, "a velocity beyond the range of a double in m/s"};
         }

@@ -83,6 +83,74 @@ Scaled split(double x) {
 
 double value(Scaled x) { return std::ldexp(x.mantissa, x.exponent); }
 
+std::vector<double> massFormOf(std::span<const double> e, double inner, double outer, double scale);
+
+// log(1 + x) for x >= 0 from + - * / alone, the same on every platform: 2 atanh(z) by its series.
+double logOnePlus(double x) {
+    constexpr double kLn2High = 0x1.62e42fefa39efp-1;
+    constexpr double kLn2Low = 0x1.abc9e3b39803fp-56;
+    const auto twiceAtanh = [](double z) {
+        const double z2 = z * z;
+        double sum = 0.0;
+        for (int k = 14; k >= 1; --k) {
+            sum = sum * z2 + 1.0 / (2 * k + 1);
+        }
+        return 2.0 * (z + z * z2 * sum);
+    };
+    if (x < 0.5) {
+        return twiceAtanh(x / (2.0 + x));
+    }
+    const double y = 1.0 + x;
+    const double lost = x - (y - 1.0);  // 1 + x = y + lost exactly
+    int exponent = 0;
+    double m = std::frexp(y, &exponent);
+    if (m < 0.70710678118654752) {
+        m *= 2.0;
+        --exponent;
+    }
+    const double e = exponent;
+    return e * kLn2High + (twiceAtanh((m - 1.0) / (m + 1.0)) + (e * kLn2Low + lost / y));
+}
+
+// The pressure within a polynomial layer from r to its outer radius b, over G, in closed form:
+// with w = s / scale and rho m = sum of c_k w^k,
+// (1 / scale) [c0 (wb - wr) / (wr wb) + c1 log(wb / wr) + (wb - wr) B(wr)],
+// where B(w) = sum of beta_j w^j collects the powers (wb^(k-1) - wr^(k-1)) / (k - 1) with the
+// factor wb - wr taken out, so that nothing cancels as r nears b.
+struct PressureForm {
+    double c0;
+    double c1;
+    std::vector<double> beta;
+};
+
+double pressureFormAt(const PressureForm& f, std::span<const double> beta, double r, double outer, double scale,
+                      double* magnitude) {
+    const double width = (outer - r) / scale;
+    const double wr = r / scale;
+    const double wb = outer / scale;
+    double b = 0.0;
+    for (std::size_t j = beta.size(); j-- > 0;) {
+        b = b * wr + beta[j];
+    }
+    // The layer at the centre has neither term, and r may be 0 there.
+    const bool centre = f.c0 == 0.0 && f.c1 == 0.0;
+    const double log = centre ? 0.0 : logOnePlus((outer - r) / r);
+    const double pole = centre ? 0.0 : width / (wr * wb);
+    if (magnitude != nullptr) {
+        *magnitude = (std::fabs(f.c0) * pole + std::fabs(f.c1) * log) / scale;
+    }
+    return (f.c0 * pole + f.c1 * log + width * b) / scale;
+}
+
+// c0 + c1 x + c2 x^2 + ... by Horner's rule alone.
+double plainHorner(std::span<const double> c, double x) {
+    double sum = 0.0;
+    for (std::size_t i = c.size(); i-- > 0;) {
+        sum = sum * x + c[i];
+    }
+    return sum;
+}
+
 // Times 2^exponent: a multiplication where the power is a double, as exact as ldexp and faster.
 class PowerOfTwo {
 public:
@@ -271,7 +339,8 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
         const double innerDensity = std::max(innerShift.front().hi + innerShift.front().lo, 0.0);
         const double outerDensity = std::max(outerShift.front().hi + outerShift.front().lo, 0.0);
         layers_.push_back({top, innerDensity, outerDensity, 0.0, 0.0});
-        Polynomial polynomial{static_cast<std::uint32_t>(coefficients_.size()), 0, 2.0};
+        Polynomial polynomial{static_cast<std::uint32_t>(coefficients_.size()), 0, 2.0, 0,
+                              static_cast<std::uint32_t>(shifted_.size()), 0, 0, 0};
         if (scaled.size() > 2) {
             polynomial.terms = static_cast<std::uint32_t>(scaled.size());
             for (const auto* shift : {&innerShift, &outerShift}) {
@@ -283,6 +352,13 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
                     coefficients_.push_back(e.lo);
                 }
             }
+            std::vector<double> innerHigh(scaled.size());
+            for (std::size_t j = 0; j < scaled.size(); ++j) {
+                innerHigh[j] = innerShift[j].hi;
+            }
+            const std::vector<double> mass = massFormOf(innerHigh, below, top, scale_);
+            coefficients_.insert(coefficients_.end(), mass.begin(), mass.end());
+            polynomial.massTerms = static_cast<std::uint32_t>(mass.size());
             polynomial.pieceRatio = pieceRatioFor(std::ldexp(1.0, largestTermExponent(scaled, top / scale_)),
                                                   std::max(innerDensity, outerDensity));
         }
@@ -294,6 +370,7 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
     lastRadius_ = bodyRadius_;
     lastDensity_ = std::ldexp(layers_.back().outerDensity, densityExponent_);
     integrate();
+    preparePressureForms();
     integratePotential();
 }
 
@@ -394,13 +471,25 @@ struct PolynomialLayerView {
         }
         return std::max(polynomialAt(c.first(terms), t) + low, 0.0);
     }
+    // For a point only: the mass's own polynomial (see massForm), or nothing for the rule.
+    std::span<const double> massForm;
+
     double shellMass(double r) const {
+        if (!massForm.empty()) {
+            return plainHorner(massForm, (r - inner) / scale);
+        }
         return (4.0 * kPi) * gaussOver(inner, r, [&](const Node& s) { return density(s) * s * s; });
     }
     double centreMassFactor(double r) const {
+        if (!massForm.empty()) {
+            return plainHorner(massForm, r / scale);
+        }
         return (4.0 * kPi) * gaussMean(0.0, 1.0, [&](double u) { return density(r * u) * u * u; });
     }
     double massOverSquare(double r) const {
+        if (!massForm.empty()) {
+            return (massBelow + shellMass(r)) / (r * r);
+        }
         const double shell = (4.0 * kPi) * (r - inner) * gaussMean(inner, r, [&](const Node& s) {
                                  const double ratio = s / r;
                                  return density(s) * ratio * ratio;
@@ -408,6 +497,48 @@ struct PolynomialLayerView {
         return (massBelow / r) / r + shell;
     }
 };
+
+// The mass of a polynomial layer as a polynomial in t = (r - inner) / scale, from the
+// coefficients e about its inner end: 4 pi scale times the integral of rho(inner + scale u)
+// (inner + scale u)^2 from 0 to t. For the layer at the centre, m(r) / r^3 in t = r / scale instead.
+// Nothing where its terms would cancel by more than kMassFormCancellation anywhere on the layer:
+// there the rule serves.
+constexpr double kMassFormCancellation = 4.0;
+
+std::vector<double> massFormOf(std::span<const double> e, double inner, double outer, double scale) {
+    const std::size_t n = e.size();
+    std::vector<double> q;
+    if (inner == 0.0) {
+        for (std::size_t j = 0; j < n; ++j) {
+            q.push_back((4.0 * kPi) * e[j] / static_cast<double>(j + 3));
+        }
+    } else {
+        q.assign(n + 3, 0.0);
+        const double a2 = inner * inner;
+        const double twoAs = 2.0 * inner * scale;
+        const double s2 = scale * scale;
+        for (std::size_t k = 0; k < n + 2; ++k) {
+            const double g = (k < n ? a2 * e[k] : 0.0) + (k >= 1 && k - 1 < n ? twoAs * e[k - 1] : 0.0) +
+                             (k >= 2 ? s2 * e[k - 2] : 0.0);
+            q[k + 1] = (4.0 * kPi) * scale * g / static_cast<double>(k + 1);
+        }
+    }
+    const double top = (outer - inner) / scale;
+    constexpr int kSamples = 64;
+    for (int i = 1; i <= kSamples; ++i) {
+        const double t = top * i / kSamples;
+        double value = 0.0;
+        double magnitude = 0.0;
+        for (std::size_t k = q.size(); k-- > 0;) {
+            value = value * t + q[k];
+            magnitude = magnitude * t + std::fabs(q[k]);
+        }
+        if (!(magnitude <= kMassFormCancellation * value) || !std::isfinite(magnitude)) {
+            return {};
+        }
+    }
+    return q;
+}
 
 // m(r) r rho(r) and rho(r) r^4 over the layer: polynomials of degree 39 or less, which the rule
 // integrates exactly.
@@ -446,14 +577,17 @@ double pressureFrom(const Layer& l, double from) {
 }  // namespace
 
 template <class Visitor>
-double LayeredBody::visit(std::size_t k, Visitor visitor) const {
+double LayeredBody::visit(std::size_t k, Visitor visitor, bool atPoint) const {
     const Layer& layer = layers_[k];
     const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
     if (!polynomials_.empty() && polynomials_[k].terms != 0) {
         const Polynomial& p = polynomials_[k];
         const std::span<const double> c(coefficients_.data() + p.start, 4 * p.terms);
+        const std::span<const double> mass =
+            atPoint ? std::span<const double>(coefficients_.data() + p.start + 4 * p.terms, p.massTerms)
+                    : std::span<const double>();
         return visitor(PolynomialLayerView{inner, layer.outer, layer.massBelow, c.first(2 * p.terms),
-                                           c.last(2 * p.terms), scale_, p.pieceRatio});
+                                           c.last(2 * p.terms), scale_, p.pieceRatio, mass});
     }
     if (layer.outer - inner < kTiny || (inner > 0.0 && inner < kTiny)) {
         return visitor(LinearLayer<true>{inner, layer.outer, layer.innerDensity, layer.outerDensity, layer.massBelow});
@@ -482,6 +616,7 @@ void LayeredBody::integrate() {
         pressure.add(visit(k, [](const auto& l) { return pressureFrom(l, l.inner); }));
     }
     centralPressure_ = pressure.value();
+    preparePointUnits();
 }
 
 // The density in the body's units at r in layer k: for a polynomial layer from the double-double
@@ -494,8 +629,216 @@ double LayeredBody::densityAt(std::size_t k, double r) const {
     const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
     const double outer = layers_[k].outer;
     const bool innerHalf = r - inner <= outer - r;
-    const std::span<const DoubleDouble> e(shifted_.data() + p.start / 2 + (innerHalf ? 0 : p.terms), p.terms);
+    const std::span<const DoubleDouble> e(shifted_.data() + p.shiftedStart + (innerHalf ? 0 : p.terms), p.terms);
     return std::max(shiftedAt(e, r, innerHalf ? inner : outer, scale_), 0.0);
+}
+
+// Each polynomial layer with a mass form whose pressure in closed form cancels by no more than
+// kMassFormCancellation anywhere on the layer gets that form.
+void LayeredBody::preparePressureForms() {
+    pressureForms_.clear();
+    for (std::size_t k = 0; k < layers_.size(); ++k) {
+        Polynomial& p = polynomials_[k];
+        if (p.terms == 0 || p.massTerms == 0) {
+            continue;
+        }
+        const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
+        const double outer = layers_[k].outer;
+        const std::span<const double> e(coefficients_.data() + p.start, p.terms);
+        const std::span<const double> mass(coefficients_.data() + p.start + 4 * p.terms, p.massTerms);
+        // rho m in w = s / scale_.
+        std::vector<double> m(mass.begin(), mass.end());
+        std::size_t offset = 0;
+        if (inner == 0.0) {
+            for (double& c : m) {
+                c *= scale_ * scale_ * scale_;  // m = scale^3 w^3 f(w)
+            }
+            offset = 3;
+        } else {
+            m[0] = layers_[k].massBelow;
+        }
+        std::vector<double> product(e.size() + m.size() - 1 + offset, 0.0);
+        for (std::size_t i = 0; i < e.size(); ++i) {
+            for (std::size_t j = 0; j < m.size(); ++j) {
+                product[i + j + offset] += e[i] * m[j];
+            }
+        }
+        std::vector<double> c = product;
+        if (inner != 0.0) {
+            const std::vector<DoubleDouble> shifted = shiftedTo(product, -inner, scale_);
+            for (std::size_t i = 0; i < c.size(); ++i) {
+                c[i] = shifted[i].hi + shifted[i].lo;
+            }
+        }
+        c.resize(std::max<std::size_t>(c.size(), 3), 0.0);
+        const std::size_t degree = c.size() - 1;
+        const double wb = outer / scale_;
+        std::vector<double> beta(degree - 1), betaMagnitude(degree - 1);
+        for (std::size_t j = degree - 1; j-- > 0;) {
+            const double alpha = c[j + 2] / static_cast<double>(j + 1);
+            beta[j] = alpha + (j + 2 <= degree - 1 ? wb * beta[j + 1] : 0.0);
+            betaMagnitude[j] = std::fabs(alpha) + (j + 2 <= degree - 1 ? wb * betaMagnitude[j + 1] : 0.0);
+        }
+        const PressureForm form{c[0], c[1], beta};
+        bool usable = true;
+        constexpr int kSamples = 64;
+        for (int i = 0; i < kSamples && usable; ++i) {
+            const double r = inner + (outer - inner) * i / kSamples;
+            if (r == 0.0) {
+                continue;
+            }
+            double magnitude = 0.0;
+            const double value = pressureFormAt(form, beta, r, outer, scale_, &magnitude);
+            const double polynomialPart = pressureFormAt({0.0, 0.0, {}}, betaMagnitude, r, outer, scale_, nullptr);
+            usable = std::isfinite(value) && std::isfinite(magnitude + polynomialPart) &&
+                     magnitude + polynomialPart <= kMassFormCancellation * value;
+        }
+        if (!usable && inner > 0.0) {
+            preparePressurePieces(k, e, mass);
+            continue;
+        }
+        if (usable) {
+            p.pressureStart = static_cast<std::uint32_t>(pressureForms_.size());
+            p.pressureTerms = static_cast<std::uint32_t>(beta.size() + 2);
+            pressureForms_.push_back(c[0]);
+            pressureForms_.push_back(c[1]);
+            pressureForms_.insert(pressureForms_.end(), beta.begin(), beta.end());
+        }
+    }
+}
+
+// Off the centre, where the closed form would cancel: pieces [p0, p1] of at most kSeriesRatio:1,
+// on each of which 1 / s^2 = sum of (j + 1) (-(s - p0) / p0)^j / p0^2 converges fast, so that
+// rho m / s^2 is a polynomial in tau = (s - p0) / scale to rounding: its integral from r to p1 is
+// (p1 - r) Gamma(tau), the powers' differences with p1 - r taken out. Each piece is kept as
+// p0, p1, the pressure from p1 to the layer's top, then Gamma's coefficients.
+constexpr double kSeriesRatio = 1.125;
+constexpr std::size_t kSeriesTerms = 23;  // 23 * (1/8)^22 < 1e-18 of the value
+constexpr std::size_t kMostPieces = 64;
+
+void LayeredBody::preparePressurePieces(std::size_t k, std::span<const double> e, std::span<const double> mass) {
+    Polynomial& p = polynomials_[k];
+    const double inner = layers_[k - 1].outer;
+    const double outer = layers_[k].outer;
+    std::vector<double> bounds = {inner};
+    while (bounds.back() < outer && bounds.size() <= kMostPieces) {
+        bounds.push_back(std::min(outer, bounds.back() * kSeriesRatio));
+    }
+    if (bounds.size() > kMostPieces) {
+        return;
+    }
+    std::vector<double> m(mass.begin(), mass.end());
+    m[0] = layers_[k].massBelow;
+    const std::size_t terms = e.size() + m.size() - 1 + kSeriesTerms - 1;
+    std::vector<double> forms;
+    std::vector<double> whole;  // each piece's own integral
+    for (std::size_t i = 0; i + 1 < bounds.size(); ++i) {
+        const double p0 = bounds[i];
+        const double p1 = bounds[i + 1];
+        const auto rounded = [](const std::vector<DoubleDouble>& v) {
+            std::vector<double> out;
+            for (const DoubleDouble& x : v) {
+                out.push_back(x.hi + x.lo);
+            }
+            return out;
+        };
+        const std::vector<double> rho = rounded(shiftedTo(e, p0 - inner, scale_));
+        const std::vector<double> mm = rounded(shiftedTo(m, p0 - inner, scale_));
+        std::vector<double> series(kSeriesTerms);
+        const double step = -scale_ / p0;
+        double power = 1.0 / (p0 * p0);
+        for (std::size_t j = 0; j < kSeriesTerms; ++j) {
+            series[j] = static_cast<double>(j + 1) * power;
+            power *= step;
+        }
+        std::vector<double> integrand(terms, 0.0), magnitude(terms, 0.0);
+        for (std::size_t a = 0; a < rho.size(); ++a) {
+            for (std::size_t b = 0; b < mm.size(); ++b) {
+                const double rm = rho[a] * mm[b];
+                for (std::size_t j = 0; j < kSeriesTerms; ++j) {
+                    integrand[a + b + j] += rm * series[j];
+                    magnitude[a + b + j] += std::fabs(rm * series[j]);
+                }
+            }
+        }
+        const double tau1 = (p1 - p0) / scale_;
+        std::vector<double> gamma(terms), gammaMagnitude(terms);
+        for (std::size_t j = terms; j-- > 0;) {
+            const double next = j + 1 < terms ? gamma[j + 1] : 0.0;
+            const double nextMagnitude = j + 1 < terms ? gammaMagnitude[j + 1] : 0.0;
+            gamma[j] = integrand[j] / static_cast<double>(j + 1) + tau1 * next;
+            gammaMagnitude[j] = magnitude[j] / static_cast<double>(j + 1) + tau1 * nextMagnitude;
+        }
+        constexpr int kSamples = 8;
+        for (int n = 0; n < kSamples; ++n) {
+            const double tau = tau1 * n / kSamples;
+            double value = 0.0;
+            double size = 0.0;
+            for (std::size_t j = terms; j-- > 0;) {
+                value = value * tau + gamma[j];
+                size = size * tau + gammaMagnitude[j];
+            }
+            if (!(size <= kMassFormCancellation * value) || !std::isfinite(size)) {
+                return;
+            }
+        }
+        forms.push_back(p0);
+        forms.push_back(p1);
+        forms.push_back(0.0);
+        forms.insert(forms.end(), gamma.begin(), gamma.end());
+        whole.push_back(std::max((p1 - p0) * gamma[0], 0.0));
+    }
+    // The pressure from each piece's top to the layer's, outside in.
+    const std::size_t stride = terms + 3;
+    CompensatedSum above;
+    for (std::size_t i = whole.size(); i-- > 0;) {
+        forms[i * stride + 2] = above.value();
+        above.add(whole[i]);
+    }
+    p.pressureStart = static_cast<std::uint32_t>(pressureForms_.size());
+    p.pressureTerms = static_cast<std::uint32_t>(terms);
+    p.pressurePieces = static_cast<std::uint32_t>(whole.size());
+    pressureForms_.insert(pressureForms_.end(), forms.begin(), forms.end());
+}
+
+// The pressure within layer k from r to its top, over G, in the body's units.
+double LayeredBody::pressureInLayer(std::size_t k, double r) const {
+    if (!polynomials_.empty() && polynomials_[k].pressurePieces != 0) {
+        const Polynomial& p = polynomials_[k];
+        const std::size_t stride = p.pressureTerms + 3;
+        const double* piece = pressureForms_.data() + p.pressureStart;
+        for (std::size_t i = 0; i + 1 < p.pressurePieces && piece[1] < r; ++i) {
+            piece += stride;
+        }
+        const double tau = (r - piece[0]) / scale_;
+        double gamma = 0.0;
+        for (std::size_t j = p.pressureTerms; j-- > 0;) {
+            gamma = gamma * tau + piece[3 + j];
+        }
+        return std::max((piece[1] - r) * gamma, 0.0) + piece[2];
+    }
+    if (!polynomials_.empty() && polynomials_[k].pressureTerms != 0) {
+        const Polynomial& p = polynomials_[k];
+        const double* form = pressureForms_.data() + p.pressureStart;
+        return std::max(pressureFormAt({form[0], form[1], {}}, std::span<const double>(form + 2, p.pressureTerms - 2), r,
+                                       layers_[k].outer, scale_, nullptr),
+                        0.0);
+    }
+    return visit(k, [&](const auto& l) { return pressureFrom(l, r); }, true);
+}
+
+double LayeredBody::Unit::operator()(double x) const {
+    return exponent > -1000 && exponent < 1000 ? x * factor : std::ldexp(x, exponent);
+}
+
+void LayeredBody::preparePointUnits() {
+    const Scaled g = split(gravConstant_);
+    gravMantissa_ = g.mantissa;
+    const auto power = [](int exponent) { return Unit{exponent, std::ldexp(1.0, std::clamp(exponent, -1000, 1000))}; };
+    toBodyLength_ = power(-lengthExponent_);
+    massUnit_ = power(3 * lengthExponent_ + densityExponent_);
+    gravityUnit_ = power(g.exponent + lengthExponent_ + densityExponent_);
+    pressureUnit_ = power(g.exponent + 2 * lengthExponent_ + 2 * densityExponent_);
 }
 
 // The layer holding r; at a boundary the inner one.
@@ -535,39 +878,58 @@ std::vector<double> LayeredBody::layerTops() const {
     return tops;
 }
 
-RadialPoint LayeredBody::at(double radius) const {
-    const Scaled g = split(gravConstant_);
-    const int length = lengthExponent_;
-    const int density = densityExponent_;
+RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
     if (radius > bodyRadius_) {
         // G M / r^2 with r's exponent apart: r may lie far beyond the body's units.
+        const Scaled g = split(gravConstant_);
+        const int length = lengthExponent_;
+        const int density = densityExponent_;
         const Scaled r = split(radius);
         const double gravity = g.mantissa * ((mass_ / r.mantissa) / r.mantissa);
         return {radius, 0.0, value({mass_, 3 * length + density}),
                 value({gravity, g.exponent + 3 * length + density - 2 * r.exponent}), 0.0};
     }
-    const double r = std::ldexp(radius, -length);
+    const double r = toBodyLength_(radius);
     const std::size_t k = layerAt(r);
-    double pointDensity = std::ldexp(densityAt(k, r), density);
-    if (radius <= firstRadius_) {
-        pointDensity = firstDensity_;
-    } else if (radius >= lastRadius_) {
-        pointDensity = lastDensity_;
+    RadialPoint point{radius, 0.0, 0.0, 0.0, 0.0};
+    if ((wanted & kDensity) != 0) {
+        point.density = std::ldexp(densityAt(k, r), densityExponent_);
+        if (radius <= firstRadius_) {
+            point.density = firstDensity_;
+        } else if (radius >= lastRadius_) {
+            point.density = lastDensity_;
+        }
     }
-    const double inLayer = visit(k, [&](const auto& l) { return pressureFrom(l, r); });
-    const double pressure = value({g.mantissa * (layers_[k].pressureAbove + inLayer), g.exponent + 2 * length + 2 * density});
+    if ((wanted & kPressure) != 0) {
+        point.pressure = pressureUnit_(gravMantissa_ * (layers_[k].pressureAbove + pressureInLayer(k, r)));
+    }
+    if ((wanted & (kEnclosedMass | kAcceleration)) == 0) {
+        return point;
+    }
     if (k == 0) {
-        // m = r^3 f(r) and g = G r f(r), with the exponent of the radius in metres apart.
+        // m = r^3 f(r) and g = G r f(r); below kTiny with the exponent of the radius in metres
+        // apart, where r^3 would underflow.
+        const double factor = visit(0, [&](const auto& l) { return l.centreMassFactor(r); }, true);
+        if (r >= kTiny) {
+            point.enclosedMass = massUnit_(factor * r * r * r);
+            point.acceleration = gravityUnit_(gravMantissa_ * factor * r);
+            return point;
+        }
+        const Scaled g = split(gravConstant_);
         const Scaled rm = split(radius);
-        const double factor = visit(0, [&](const auto& l) { return l.centreMassFactor(r); });
-        return {radius, pointDensity,
-                value({factor * rm.mantissa * rm.mantissa * rm.mantissa, 3 * rm.exponent + density}),
-                value({g.mantissa * factor * rm.mantissa, g.exponent + rm.exponent + density}), pressure};
+        point.enclosedMass = value({factor * rm.mantissa * rm.mantissa * rm.mantissa, 3 * rm.exponent + densityExponent_});
+        point.acceleration = value({g.mantissa * factor * rm.mantissa, g.exponent + rm.exponent + densityExponent_});
+        return point;
     }
-    const double mass = layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); });
-    const double overSquare = visit(k, [&](const auto& l) { return l.massOverSquare(r); });
-    return {radius, pointDensity, value({mass, 3 * length + density}),
-            value({g.mantissa * overSquare, g.exponent + length + density}), pressure};
+    if ((wanted & kEnclosedMass) != 0) {
+        const double mass = layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); }, true);
+        point.enclosedMass = massUnit_(mass);
+    }
+    if ((wanted & kAcceleration) != 0) {
+        const double overSquare = visit(k, [&](const auto& l) { return l.massOverSquare(r); }, true);
+        point.acceleration = gravityUnit_(gravMantissa_ * overSquare);
+    }
+    return point;
 }
 
 // The integral of rho(s) s over each layer, summed from the surface inwards: what the potential
@@ -594,9 +956,9 @@ double LayeredBody::potentialAt(double radius) const {
     const std::size_t k = layerAt(r);
     double massOverR = 0.0;
     if (k == 0) {
-        massOverR = visit(0, [&](const auto& l) { return l.centreMassFactor(r); }) * r * r;
+        massOverR = visit(0, [&](const auto& l) { return l.centreMassFactor(r); }, true) * r * r;
     } else {
-        massOverR = (layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); })) / r;
+        massOverR = (layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); }, true)) / r;
     }
     const double inLayer =
         visit(k, [&](const auto& l) { return gaussOver(r, l.outer, [&](double s) { return l.density(s) * s; }); });

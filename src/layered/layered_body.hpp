@@ -63,9 +63,15 @@ public:
     LayeredBody(std::span<const PolynomialLayer> layers, double scale, double gravConstant);
 
     Summary summary() const;
+    // What at() is to compute; the rest of the point is left 0.
+    static constexpr unsigned kDensity = 1;
+    static constexpr unsigned kEnclosedMass = 2;
+    static constexpr unsigned kAcceleration = 4;
+    static constexpr unsigned kPressure = 8;
+    static constexpr unsigned kEverything = 15;
     // Any radius from 0 up; outside the body the density and pressure are 0. At a layer top the
     // density is the inner layer's.
-    RadialPoint at(double radius) const;
+    RadialPoint at(double radius, unsigned wanted = kEverything) const;
     // The radii (m) at which one layer meets the next, from the centre outward: where the
     // density may jump or bend.
     std::vector<double> layerTops() const;
@@ -90,31 +96,55 @@ private:
     // lightest value (as ilogb gives them).
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
+    void preparePressureForms();
+    void preparePressurePieces(std::size_t k, std::span<const double> e, std::span<const double> mass);
+    double pressureInLayer(std::size_t k, double r) const;
     void integratePotential();
     // visitor(layer k as its kind's integrals see it)
+    // At a point (atPoint) a polynomial layer's mass from its own polynomial where it has one.
     template <class Visitor>
-    double visit(std::size_t k, Visitor visitor) const;
+    double visit(std::size_t k, Visitor visitor, bool atPoint = false) const;
     std::size_t layerAt(double r) const;
     double densityAt(std::size_t k, double r) const;
 
+    // Times 2^exponent: one multiplication where 2^exponent is a double, as exact as ldexp.
+    struct Unit {
+        int exponent = 0;
+        double factor = 1.0;
+        double operator()(double x) const;
+    };
+    // A point's factors from the body's units to SI, once for the body.
+    void preparePointUnits();
+
     double bodyRadius_;
     double gravConstant_;
+    Unit toBodyLength_, massUnit_, gravityUnit_, pressureUnit_;
+    double gravMantissa_ = 0.0;
     int lengthExponent_ = 0;
     int densityExponent_ = 0;
     std::vector<Layer> layers_;
     // Polynomial layers only: layer k's density in the body's units, as coefficients in
     // t = (r - inner) / scale_ (its inner half) and t = (r - outer) / scale_ (its outer half) in
-    // double-double: shifted_[start / 2 ..) the inner then the outer ones, and
-    // coefficients_[start ..) the inner high parts, low parts, then the outer ones; terms 0 for
-    // a linear layer.
+    // double-double in shifted_, and coefficients_[start ..) the inner high parts, low parts, then
+    // the outer ones; terms 0 for a linear layer.
     struct Polynomial {
         std::uint32_t start;
         std::uint32_t terms;
         double pieceRatio;  // of the pieces the pressure's rule takes within the layer
+        // The mass's polynomial (massFormOf) at coefficients_[start + 4 terms ..), 0 for none.
+        std::uint32_t massTerms;
+        std::uint32_t shiftedStart;  // of the inner then the outer ones in shifted_
+        // The pressure's closed form at pressureForms_[pressureStart ..): c0, c1, then beta, or
+        // pressurePieces pieces of pressureTerms terms each (preparePressurePieces); 0 terms for
+        // none.
+        std::uint32_t pressureStart;
+        std::uint32_t pressureTerms;
+        std::uint32_t pressurePieces;
     };
     std::vector<Polynomial> polynomials_;
     std::vector<double> coefficients_;
     std::vector<DoubleDouble> shifted_;
+    std::vector<double> pressureForms_;
     double scale_ = 1.0;
     // The editions' profile at the first and the last table radius (in m and kg/m^3).
     double firstRadius_ = 0.0;

@@ -586,6 +586,27 @@ TEST(Editions, AnEnergyThatUnderflowsIsPlusZero) {
     EXPECT_FALSE(std::signbit(values[4]));
 }
 
+TEST(LayeredBody, TheReferenceEarthToTheLastDigits) {
+    const Model prem = readModelText(builtinModels()[0].json, InputFormat::json);
+    const LayeredBody body = bodyOf(prem, kEditionGravConstant);
+    const Oracle oracle(prem.layers, prem.scale, kEditionGravConstant);
+    double worst[4] = {0, 0, 0, 0};
+    const auto relative = [](double a, double b) { return a == b ? 0.0 : std::fabs(a - b) / std::fabs(b); };
+    // Every thousandth of R, and every hundred-thousandth through the crust and the ocean.
+    for (int i = 1; i <= 2000; ++i) {
+        const double r = i <= 1000 ? prem.radius * i / 1000.0 : prem.radius * (0.99 + (i - 1000) / 100000.0);
+        const RadialPoint p = body.at(r);
+        const RadialPoint q = oracle.at(r);
+        worst[0] = std::max(worst[0], relative(p.density, q.density));
+        worst[1] = std::max(worst[1], relative(p.enclosedMass, q.enclosedMass));
+        worst[2] = std::max(worst[2], relative(p.acceleration, q.acceleration));
+        worst[3] = std::max(worst[3], relative(p.pressure, q.pressure));
+    }
+    for (double w : worst) {
+        EXPECT_LE(w, 1e-15) << "density, m, g, P: " << worst[0] << " " << worst[1] << " " << worst[2] << " " << worst[3];
+    }
+}
+
 }  // namespace
 }  // namespace pondera::layered
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -41,10 +42,12 @@ std::string number(std::optional<double> value) {
     return fmt::format("{}", *value == 0.0 ? 0.0 : *value);
 }
 
-// number(), written straight into the output.
+// number(), written straight into the output: the same digits, the format compiled once.
 void putNumber(Output& out, std::optional<double> value) {
     if (value && std::isfinite(*value)) {
-        out.print("{}", *value == 0.0 ? 0.0 : *value);
+        std::array<char, 32> digits{};
+        const char* end = fmt::format_to(digits.data(), FMT_COMPILE("{}"), *value == 0.0 ? 0.0 : *value);
+        out.write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
     }
 }
 

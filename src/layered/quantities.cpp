@@ -64,6 +64,16 @@ const std::array<PointQuantity, 6> kPoints = {{
 std::span<const SummaryQuantity> summaryQuantities() { return kSummary; }
 std::span<const PointQuantity> pointQuantities() { return kPoints; }
 
+unsigned pointParts(const PointQuantity& quantity) {
+    const std::string_view key = quantity.key;
+    return key == "density"         ? LayeredBody::kDensity
+           : key == "enclosed_mass" ? LayeredBody::kEnclosedMass
+           : key == "gravity"       ? LayeredBody::kAcceleration
+           : key == "pressure"      ? LayeredBody::kPressure
+           : key == "r" || key == "potential" ? 0U
+                                              : LayeredBody::kEverything;
+}
+
 const SummaryQuantity* summaryQuantity(std::string_view key) {
     for (const SummaryQuantity& quantity : kSummary) {
         if (quantity.key == key) {

@@ -48,6 +48,9 @@ std::span<const SummaryQuantity> summaryQuantities();
 // What each point gives: r, density, enclosed mass, gravity, pressure.
 std::span<const PointQuantity> pointQuantities();
 
+// What LayeredBody::at() must compute for that point quantity (LayeredBody::kDensity, ...).
+unsigned pointParts(const PointQuantity& quantity);
+
 // The quantity of that key, or nothing.
 const SummaryQuantity* summaryQuantity(std::string_view key);
 

@@ -190,13 +190,7 @@ std::variant<std::monostate, TableEntry, std::string> parseLine(std::string_view
 }
 
 std::string checkRadius(const TableEntry& row, std::optional<double> bodyRadius) {
-    if (bodyRadius && !(row.radius <= *bodyRadius && row.radius >= 0.0)) {
-        return fmt::format("radius outside 0..R (R = {}): {}", *bodyRadius, row.radius);
-    }
-    if (row.radius < 0.0) {
-        return fmt::format("negative radius: {}", row.radius);
-    }
-    return {};
+    return radiusProblem(row.radius, bodyRadius);
 }
 
 std::string_view writtenName(Jump::Written written) {
@@ -241,6 +235,16 @@ bool takenAsMeant(const Jump& jump, const std::vector<std::size_t>& position) {
 }
 
 }  // namespace
+
+std::string radiusProblem(double radius, std::optional<double> bodyRadius) {
+    if (bodyRadius && !(radius <= *bodyRadius && radius >= 0.0)) {
+        return fmt::format("radius outside 0..R (R = {}): {}", *bodyRadius, radius);
+    }
+    if (radius < 0.0) {
+        return fmt::format("negative radius: {}", radius);
+    }
+    return {};
+}
 
 std::variant<double, std::string> readNumber(std::string_view text) {
     if (!isNumberForm(text)) {
@@ -322,7 +326,7 @@ std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> 
         return *error;
     }
     if (rows.empty()) {
-        return TableError{0, "empty table: no line holds a radius and a density"};
+        return TableError{0, std::string(kEmptyTable)};
     }
     Table table{{}, jumps.finish()};
     table.rows.reserve(rows.size());

@@ -19,6 +19,13 @@ struct TableError {
     std::string message;
 };
 
+// What a table with no row is told, in every front end.
+inline constexpr std::string_view kEmptyTable = "empty table: no line holds a radius and a density";
+
+// Why a row's radius is refused: outside 0..bodyRadius, or below 0 without one; empty when it is
+// taken. For rows read from text and rows given as numbers alike.
+std::string radiusProblem(double radius, std::optional<double> bodyRadius);
+
 // A finite number in the editions' syntax ("1.5D3", "1.5-3", "+0", "1e-400"), or why the text is not one.
 std::variant<double, std::string> readNumber(std::string_view text);
 

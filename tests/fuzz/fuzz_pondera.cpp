@@ -51,7 +51,9 @@ void fuzzModel(std::string_view text, InputFormat format) {
     }
     const auto table = editionTable(model, 20);
     if (const auto* rows = std::get_if<std::vector<TableEntry>>(&table)) {
-        runEdition(pondera::Edition::v20, model.radius, *rows, std::vector<double>{model.radius * 0.5});
+        const EditionInput input{*rows, std::nullopt};
+        EditionTrack track(pondera::Edition::v20, model.radius, input);
+        track.block(std::vector<double>{model.radius * 0.5});
     }
 }
 
@@ -96,8 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     expectInRangeComputed(summary, radius, densest);
     if (!typed.empty()) {
-        runEdition(pondera::Edition::v12, radius, typed, points);
-        runEdition(pondera::Edition::v20, radius, typed, points);
+        const EditionInput input{typed, std::nullopt};
+        for (const pondera::Edition edition : kEditions) {
+            EditionTrack(edition, radius, input).block(points);
+        }
     }
     return 0;
 }
