@@ -315,8 +315,8 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
         densest = lightest = 0;
     }
     scaleTo(bodyRadius_, densest, lightest);
-    // Every coefficient a double in the body's units too.
-    if (largestCoefficient != std::numeric_limits<int>::min()) {  // not a body of zero density throughout
+    // Every coefficient a double in the body's units too (a body of zero density has none).
+    if (largestCoefficient != std::numeric_limits<int>::min()) {
         densityExponent_ = std::max(densityExponent_, largestCoefficient - 1000);
     }
     scale_ = std::ldexp(scale, -lengthExponent_);
