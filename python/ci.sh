@@ -53,6 +53,14 @@ suite=(-m pytest -q -p no:cacheprovider "$source/python/tests")
 "$work/venv/bin/pondera" --model prem >/dev/null
 (cd "$work" && venv/bin/python "${suite[@]}")
 
+echo "-- pip install -e: a copy of the tree, its package imported from the copy"
+mkdir "$work/tree"
+git ls-files -co --exclude-standard -z | tar --null -T - -cf - | tar -xf - -C "$work/tree"
+"$python" -m venv --system-site-packages "$work/editable"
+"$work/editable/bin/pip" install -q --no-index --no-build-isolation -e "$work/tree"
+(cd / && "$work/editable/bin/python" -c "import pondera; assert pondera.__file__.startswith('$work/tree/'), pondera.__file__")
+"$work/editable/bin/pondera" --model prem >/dev/null
+
 echo "-- a wheel, installed into a second venv: the suite, mypy, the uninstall"
 "$work/venv/bin/pip" wheel -q --no-index --no-build-isolation --no-deps -w "$work/wheels" "$source"
 "$python" -m venv --system-site-packages "$work/second"

@@ -6,6 +6,8 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "layered/table_text.hpp"
+
 namespace pondera::python {
 namespace {
 
@@ -120,20 +122,45 @@ double toNumber(py::handle value, const char* name) {
     if (!isPlainNumber(value)) {
         raiseType(fmt::format("{}: must be a number, not {}", name, typeName(value)));
     }
-    try {
-        return value.cast<double>();
-    } catch (py::error_already_set& error) {
-        if (!error.matches(PyExc_OverflowError)) {
-            throw;
+    const double number = PyFloat_AsDouble(value.ptr());  // an int through its exact rounding
+    if (number == -1.0 && PyErr_Occurred()) {
+        if (!PyErr_ExceptionMatches(PyExc_OverflowError)) {
+            throw py::error_already_set();
         }
+        PyErr_Clear();
         raiseValue(fmt::format("{}: number out of range", name));
     }
+    return number;
 }
 
 std::optional<double> optionalNumber(py::handle value, const char* name) {
     return value.is_none() ? std::nullopt : std::optional<double>(toNumber(value, name));
 }
 
+
+namespace {
+
+double unitFactor(py::handle value, const char* name, const char* si, const char* other) {
+    if (!PyUnicode_Check(value.ptr())) {
+        raiseType(fmt::format("{}: must be a str, not {}", name, typeName(value)));
+    }
+    if (PyUnicode_CompareWithASCIIString(value.ptr(), si) == 0) {
+        return 1.0;
+    }
+    if (PyUnicode_CompareWithASCIIString(value.ptr(), other) == 0) {
+        return 1e3;
+    }
+    const std::string unit = py::str(value);
+    raiseValue(fmt::format("{}: must be '{}' or '{}', not '{}'", name, si, other, layered::quoted(unit)));
+}
+
+}  // namespace
+
+Units unitsOf(py::handle length, py::handle density) {
+    Units units{unitFactor(length, "length_unit", "m", "km"), unitFactor(density, "density_unit", "kg/m3", "g/cm3")};
+    units.given = units.length != 1.0 || units.density != 1.0;
+    return units;
+}
 
 void warn(const std::string& message) {
     if (PyErr_WarnEx(PyExc_UserWarning, message.c_str(), 2) != 0) {
@@ -155,6 +182,11 @@ std::string indexText(std::size_t flat, const Doubles& array) {
         flat /= extent;
     }
     return fmt::format("[{}]", fmt::join(index, ", "));
+}
+
+bool interrupted() {
+    py::gil_scoped_acquire locked;
+    return PyErr_CheckSignals() != 0;
 }
 
 py::object jsonValue(double x) {

@@ -1,6 +1,7 @@
 #pragma once
 // Python values as doubles for the C++ code: numbers and numpy arrays of any shape in, floats and
 // arrays of the same shape out, with the messages and exceptions Python users expect.
+#include <cmath>
 #include <cstddef>
 #include <optional>
 #include <span>
@@ -60,6 +61,10 @@ inline std::span<const double> spanOf(const Doubles& array) {
 double toNumber(py::handle value, const char* name);
 std::optional<double> optionalNumber(py::handle value, const char* name);
 
+// length_unit= and density_unit= ('m' or 'km', 'kg/m3' or 'g/cm3'), as pondera's --length-unit and
+// --density-unit.
+Units unitsOf(py::handle length, py::handle density);
+
 // What pondera says on standard error and goes on: a UserWarning.
 void warn(const std::string& message);
 
@@ -87,16 +92,24 @@ auto unlocked(std::size_t size, F build) {
     return build();
 }
 
-// f(r) for a float or an array of radii, each finite and 0 or more; a large array computed
-// without the interpreter lock. A float in gives a float out, an array one of the same shape.
+// Whether a signal handler (KeyboardInterrupt) raised, for work running without the interpreter
+// lock: it takes the lock to ask, and leaves the exception set.
+bool interrupted();
+
+// Points computed between two looks for a signal: a few milliseconds.
+constexpr std::size_t kPointsBetweenSignals = 1 << 16;
+
+// f(r) for a float or an array of radii, each finite and 0 or more, NaN giving NaN; a large array
+// computed without the interpreter lock, and stopped by a signal. A float in gives a float out, an
+// array one of the same shape.
 template <class F>
 py::object pointwise(py::handle radii, const char* name, F f) {
     if (isPlainNumber(radii) && !py::isinstance<py::array>(radii)) {
         const double r = toNumber(radii, name);
-        if (!isRadius(r)) {
+        if (!isRadius(r) && !std::isnan(r)) {
             raiseValue(badRadius(name, r));
         }
-        return py::float_(f(r));
+        return py::float_(std::isnan(r) ? r : f(r));
     }
     const Doubles in = toDoubles(radii, name);
     Doubles out(std::vector<py::ssize_t>(in.shape(), in.shape() + in.ndim()));
@@ -104,20 +117,32 @@ py::object pointwise(py::handle radii, const char* name, F f) {
     const double* from = in.data();
     double* to = out.mutable_data();
     std::size_t bad = n;
-    const auto compute = [&] {
+    bool stopped = false;
+    const auto compute = [&](bool lookForSignals) {
         for (std::size_t i = 0; i < n; ++i) {
+            if (std::isnan(from[i])) {
+                to[i] = from[i];
+                continue;
+            }
             if (!isRadius(from[i])) {
                 bad = i;
                 break;
             }
             to[i] = f(from[i]);
+            if (lookForSignals && (i + 1) % kPointsBetweenSignals == 0 && interrupted()) {
+                stopped = true;
+                break;
+            }
         }
     };
     if (n < kUnlockedPoints) {
-        compute();
+        compute(false);
     } else {
         py::gil_scoped_release unlocked;
-        compute();
+        compute(true);
+    }
+    if (stopped) {
+        throw py::error_already_set();
     }
     if (bad < n) {
         raiseValue(badRadius((name + indexText(bad, in)).c_str(), from[bad]));

@@ -53,7 +53,7 @@ py::dict loveOf(const Body& body, py::object degree, py::object kind, py::object
     if (!oceanOf) {
         raiseValue("ocean: must be \"crust\", \"fluid\" or \"as-is\"");
     }
-    auto report = figure::loveOf(body.sourceModel(), "", body.gravConstant(), static_cast<int>(n), *kindOf, *oceanOf);
+    auto report = figure::loveOf(body.madeOf(), "", body.gravConstant(), static_cast<int>(n), *kindOf, *oceanOf);
     if (const auto* problem = std::get_if<std::string>(&report)) {
         raiseValue(*problem);
     }

@@ -151,7 +151,10 @@ void registerFit(py::module_& m) {
     m.def("fit", &fitBound, py::arg("radius"), py::arg("mass") = py::none(), py::arg("moi") = py::none(),
           py::arg("constraints") = py::none(), py::arg("bound") = "rho(0)", py::kw_only(),
           py::arg("mean_density") = py::none(),
-          R"doc(The least and greatest value of `bound` over every density profile that meets the radius (m),
+          R"doc(fit(radius, mass=None, moi=None, constraints=None, bound='rho(0)', *, mean_density=None)
+--
+
+The least and greatest value of `bound` over every density profile that meets the radius (m),
 the mass (kg; or mean_density, kg/m^3) and the moment of inertia factor moi (k, or (k, sigma)),
 proven in exact arithmetic. Numbers are taken as the decimals they are written as.
 
@@ -165,7 +168,10 @@ Returns the keys of pondera fit's JSON: "status", and when feasible "lower" and 
     m.def("two_layer", &twoLayer, py::arg("radius"), py::arg("mass") = py::none(), py::arg("moi") = py::none(),
           py::kw_only(), py::arg("rho_mantle") = py::none(), py::arg("core_radius") = py::none(),
           py::arg("crust") = py::none(), py::arg("mean_density") = py::none(),
-          R"doc(The uniform core and mantle (under a crust (base radius, density), if given) that meet the
+          R"doc(two_layer(radius, mass=None, moi=None, *, rho_mantle=None, core_radius=None, crust=None, mean_density=None)
+--
+
+The uniform core and mantle (under a crust (base radius, density), if given) that meet the
 radius, mass (or mean_density) and moi, from the mantle's density or the core's radius: "core_radius"
 (m), "core_density", "mantle_density", "model" and "table".)doc");
 }

@@ -13,6 +13,31 @@ std::string TableProblem::text() const {
     return column ? fmt::format("{}[{}]: {}", column, row, message) : message;
 }
 
+bool toSi(std::vector<layered::TableEntry>& rows, double& radius, const Units& units) {
+    radius *= units.length;
+    bool finite = std::isfinite(radius);
+    for (layered::TableEntry& row : rows) {
+        row.radius *= units.length;
+        row.density *= units.density;
+        finite = finite && std::isfinite(row.radius) && std::isfinite(row.density);
+    }
+    return finite;
+}
+
+bool toSi(std::vector<layered::PolynomialLayer>& layers, double& scale, const Units& units) {
+    scale *= units.length;
+    bool finite = std::isfinite(scale);
+    for (layered::PolynomialLayer& layer : layers) {
+        layer.top *= units.length;
+        finite = finite && std::isfinite(layer.top);
+        for (double& c : layer.density) {
+            c *= units.density;
+            finite = finite && std::isfinite(c);
+        }
+    }
+    return finite;
+}
+
 std::string shown(double value) { return fmt::format("{}", value); }
 
 std::optional<std::string> checkPositive(const char* name, double value) {

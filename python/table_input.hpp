@@ -14,7 +14,7 @@
 namespace pondera::python {
 
 // How the module calls the options a message points to.
-inline constexpr layered::OptionNames kPythonNames{"radius=", "radius= is"};
+inline constexpr layered::OptionNames kPythonNames{"radius=", "radius=, length_unit= and density_unit= are"};
 
 // What is wrong with a table, or what pondera warns of: its message, and the row it names.
 struct TableProblem {
@@ -51,6 +51,19 @@ bool inOrder(std::span<const layered::TableEntry> rows);
 // 63 points between; `scale` (default the outer top) positive.
 std::variant<std::vector<layered::PolynomialLayer>, TableProblem> checkLayers(
     std::span<const double> tops, std::vector<std::vector<double>> coefficients, std::optional<double>& scale);
+
+// length_unit= and density_unit=, as pondera's --length-unit and --density-unit.
+struct Units {
+    double length = 1.0;
+    double density = 1.0;
+    bool given = false;  // other than SI
+};
+
+inline constexpr const char* kBeyondDoubles = "a value beyond the range of a double in m or kg/m^3";
+
+// The rows and radius, or the layers and scale, in SI; false when one leaves the range of a double.
+bool toSi(std::vector<layered::TableEntry>& rows, double& radius, const Units& units);
+bool toSi(std::vector<layered::PolynomialLayer>& layers, double& scale, const Units& units);
 
 // A value as pondera shows a number: the shortest text that reads back the same.
 std::string shown(double value);

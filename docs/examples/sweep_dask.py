@@ -1,6 +1,7 @@
 """The same sweep as sweep_threads.py on dask.distributed: a LocalCluster of worker processes here;
 give --scheduler ADDRESS to run it unchanged on a cluster whose workers can import pondera and this
-folder's two_layer_sweep. Prints the bodies that match the given mass and moment of inertia."""
+folder's two_layer_sweep. The bodies are made here and sent to the workers, which pickle them as
+their tables. Prints the bodies that match the given mass and moment of inertia."""
 import os
 import pathlib
 import sys
@@ -21,11 +22,13 @@ def main():
     from dask.distributed import Client, LocalCluster
 
     bodies = sweep.grid(args)
+    made = [[(radius, density, sweep.body(radius, density, args)) for radius, density in chunk]
+            for chunk in sweep.chunks(bodies, args.chunk)]
     cluster = None if args.scheduler else LocalCluster(n_workers=args.workers, threads_per_worker=1,
                                                        processes=True, dashboard_address=None)
     with Client(args.scheduler or cluster) as client:
         start = time.perf_counter()
-        parts = client.gather(client.map(sweep.matches_in, sweep.chunks(bodies, args.chunk), args=args, pure=False))
+        parts = client.gather(client.map(sweep.matching, made, args=args, pure=False))
         seconds = time.perf_counter() - start
     if cluster is not None:
         cluster.close()

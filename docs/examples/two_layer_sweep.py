@@ -1,7 +1,8 @@
 """Two-layer bodies (a core and a mantle of constant densities) over a grid of core radius and
 core density: the ones whose mass and moment of inertia factor match given values. The sweep is
-cut into chunks, each computed on its own by `matches_in`; sweep_threads.py runs the chunks on a
-thread pool, sweep_dask.py on a dask.distributed cluster."""
+cut into chunks, each computed on its own: sweep_threads.py runs `matches_in` on the chunks on a
+thread pool; sweep_dask.py makes the bodies and sends them (a body pickles as its table) to
+`matching` on a dask.distributed cluster."""
 import argparse
 import math
 
@@ -43,13 +44,23 @@ def chunks(bodies, size):
     return [bodies[i:i + size] for i in range(0, len(bodies), size)]
 
 
+def body(core_radius, core_density, args):
+    return pondera.Body.from_table([0, core_radius, core_radius, args.radius],
+                                   [core_density, core_density, args.mantle_density, args.mantle_density])
+
+
 def matches_in(chunk, args):
-    """The bodies of a chunk that match, as (core radius, core density, mass, I/(M R^2))."""
+    """The bodies of a chunk of (core radius, core density) that match."""
+    return matching([(core_radius, core_density, body(core_radius, core_density, args))
+                     for core_radius, core_density in chunk], args)
+
+
+def matching(bodies, args):
+    """Of (core radius, core density, body), the ones that match, as (core radius, core density,
+    mass, I/(M R^2))."""
     found = []
-    for core_radius, core_density in chunk:
-        body = pondera.Body.from_table([0, core_radius, core_radius, args.radius],
-                                       [core_density, core_density, args.mantle_density, args.mantle_density])
-        mass, moment = body.mass, body.moment_of_inertia_factor
+    for core_radius, core_density, made in bodies:
+        mass, moment = made.mass, made.moment_of_inertia_factor
         if abs(mass / args.mass - 1) <= args.tolerance and abs(moment / args.moment - 1) <= args.tolerance:
             found.append((core_radius, core_density, mass, moment))
     return found

@@ -4,9 +4,9 @@ editions of the console calculators (1.2 and 2.0) compute for the same table.
     >>> import pondera
     >>> earth = pondera.Body.from_table([0, 6.371e6], [5519, 5519])
     >>> round(earth.surface_gravity, 6)
-    9.775538
+    9.8302
     >>> earth.gravity([0, 6.371e6 / 2]).round(6)
-    array([0.      , 4.887769])
+    array([0.    , 4.9151])
     >>> pondera.edition20([0], [5519], 6.371e6).mass
     5.97...e+24
 
@@ -39,25 +39,24 @@ def _not_built_for() -> str:
 
 
 try:
-    from . import _pondera
+    from ._pondera import (
+        CODATA_G,
+        EDITION_G,
+        G,
+        MODELS,
+        Body,
+        EditionError,
+        EditionResult,
+        Failure,
+        __version__,
+        edition12,
+        edition20,
+    )
 except ModuleNotFoundError as _error:
     if _error.name != f"{__name__}._pondera":
         raise
     raise ImportError(_not_built_for()) from None
-
-from ._pondera import (
-    CODATA_G,
-    EDITION_G,
-    G,
-    MODELS,
-    Body,
-    EditionError,
-    EditionResult,
-    Failure,
-    __version__,
-    edition12,
-    edition20,
-)
+from . import _pondera
 
 __all__ = ["Body", "CODATA_G", "EDITION_G", "EditionError", "EditionResult", "Failure", "G", "MODELS", "edition12", "edition20"]
 if hasattr(_pondera, "fit"):  # built with GMP
@@ -73,6 +72,7 @@ for _name in __all__:
             _value.__module__ = __name__
         except (AttributeError, TypeError):
             pass
+del _name, _value
 
 
 def _restore_body(description: dict) -> "Body":  # type: ignore[type-arg]

@@ -1,7 +1,7 @@
 """The exact gravity of a spherical body whose density varies with radius, and what the two
 editions of the console calculators (1.2 and 2.0) compute for the same table. SI units."""
 import os
-from typing import Literal, Optional, Sequence, Union, overload
+from typing import Any, Literal, Optional, Sequence, Union, overload
 
 import numpy as np
 import numpy.typing as npt
@@ -15,8 +15,15 @@ EDITION_G: float
 MODELS: dict[str, str]
 """The models built in, each name with what it is."""
 
+__version__: str
+
 _Numbers = Union[npt.ArrayLike, Sequence[float]]
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
+# A number gives a float; an array (0-dimensional too) or a sequence an array of its shape.
+_Scalar = Union[float, int, np.floating[Any], np.integer[Any]]
+_Array = Union[npt.NDArray[Any], Sequence[Any]]
+_LengthUnit = Literal["m", "km"]
+_DensityUnit = Literal["kg/m3", "g/cm3"]
 
 class Failure:
     """Why an edition stopped: the failure report the program prints."""
@@ -52,15 +59,30 @@ class Body:
 
     @staticmethod
     def from_table(
-        r: _Numbers, density: _Numbers, radius: Optional[float] = None, *, G: float = ...
+        r: _Numbers,
+        density: _Numbers,
+        radius: Optional[float] = None,
+        *,
+        length_unit: _LengthUnit = "m",
+        density_unit: _DensityUnit = "kg/m3",
+        G: float = ...,
     ) -> Body:
         """The body of a density table: density[i] kg/m^3 at radius r[i] m, linear between; a radius
         given twice is a density jump."""
     @staticmethod
-    def from_file(path: _Path, radius: Optional[float] = None, *, G: float = ...) -> Body:
+    def from_file(
+        path: _Path,
+        radius: Optional[float] = None,
+        *,
+        length_unit: _LengthUnit = "m",
+        density_unit: _DensityUnit = "kg/m3",
+        G: float = ...,
+    ) -> Body:
         """The body of a file the command line reads."""
     @staticmethod
-    def model(name: str, *, G: float = ...) -> Body:
+    def model(
+        name: str, *, length_unit: _LengthUnit = "m", density_unit: _DensityUnit = "kg/m3", G: float = ...
+    ) -> Body:
         """A built-in model by name, such as "prem"."""
     @staticmethod
     def from_layers(
@@ -68,6 +90,8 @@ class Body:
         coefficients: Sequence[Sequence[float]],
         scale: Optional[float] = None,
         *,
+        length_unit: _LengthUnit = "m",
+        density_unit: _DensityUnit = "kg/m3",
         G: float = ...,
     ) -> Body:
         """A body of polynomial layers, SI."""
@@ -102,25 +126,25 @@ class Body:
     def G(self) -> float:
         """The gravitational constant the body was made with."""
     @overload
-    def density(self, r: float) -> float: ...
+    def density(self, r: _Scalar) -> float: ...
     @overload
-    def density(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+    def density(self, r: _Array) -> npt.NDArray[np.float64]: ...
     @overload
-    def enclosed_mass(self, r: float) -> float: ...
+    def enclosed_mass(self, r: _Scalar) -> float: ...
     @overload
-    def enclosed_mass(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+    def enclosed_mass(self, r: _Array) -> npt.NDArray[np.float64]: ...
     @overload
-    def gravity(self, r: float) -> float: ...
+    def gravity(self, r: _Scalar) -> float: ...
     @overload
-    def gravity(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+    def gravity(self, r: _Array) -> npt.NDArray[np.float64]: ...
     @overload
-    def pressure(self, r: float) -> float: ...
+    def pressure(self, r: _Scalar) -> float: ...
     @overload
-    def pressure(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+    def pressure(self, r: _Array) -> npt.NDArray[np.float64]: ...
     @overload
-    def potential(self, r: float) -> float: ...
+    def potential(self, r: _Scalar) -> float: ...
     @overload
-    def potential(self, r: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+    def potential(self, r: _Array) -> npt.NDArray[np.float64]: ...
     def edition_table(self) -> tuple[npt.NDArray[np.float64], npt.NDArray[np.float64]]:
         """The (r, density) table pondera gives the editions for this body."""
     def summary(self) -> dict[str, Optional[float]]:
@@ -156,17 +180,29 @@ class EditionResult:
     @property
     def G(self) -> float: ...
     @overload
-    def gravity(self, q: float) -> float: ...
+    def gravity(self, q: _Scalar) -> float: ...
     @overload
-    def gravity(self, q: npt.ArrayLike) -> npt.NDArray[np.float64]: ...
+    def gravity(self, q: _Array) -> npt.NDArray[np.float64]: ...
 
 def edition20(
-    r: _Numbers, density: _Numbers, radius: float, *, G: Optional[float] = None
+    r: _Numbers,
+    density: _Numbers,
+    radius: float,
+    *,
+    length_unit: _LengthUnit = "m",
+    density_unit: _DensityUnit = "kg/m3",
+    G: Optional[float] = None,
 ) -> EditionResult:
     """What edition 2.0 computes for the table (at most 20 rows)."""
 
 def edition12(
-    r: _Numbers, density: _Numbers, radius: float, *, G: Optional[float] = None
+    r: _Numbers,
+    density: _Numbers,
+    radius: float,
+    *,
+    length_unit: _LengthUnit = "m",
+    density_unit: _DensityUnit = "kg/m3",
+    G: Optional[float] = None,
 ) -> EditionResult:
     """What edition 1.2 computes for the table (at most 20 rows)."""
 

@@ -138,12 +138,9 @@ std::variant<LoveReport, std::string> loveOf(const layered::PreparedBody& body, 
     return loveOf(body.model, body.name, body.gravConstant, degree, kind, ocean);
 }
 
-std::variant<LoveReport, std::string> loveOf(const std::optional<layered::Model>& model, std::string name,
+std::variant<LoveReport, std::string> loveOf(const layered::Model& model, std::string name,
                                              double gravConstant, int degree, LoveKind kind, Ocean ocean) {
-    if (!model) {
-        return std::string("a two-column table gives no vp and vs: the Love numbers need a model with both");
-    }
-    auto elastic = elasticModelOf(*model);
+    auto elastic = elasticModelOf(model);
     if (auto* problem = std::get_if<std::string>(&elastic)) {
         return std::move(*problem);
     }

@@ -44,9 +44,8 @@ std::variant<FigureReport, std::string> figureOf(const layered::LayeredBody& bod
                                                  double gravConstant, const FigureRequest& request);
 std::variant<FigureReport, std::string> figureOf(const layered::PreparedBody& body, const FigureRequest& request);
 
-// The Love numbers of a body's model (which must give vp and vs; none for a two-column table),
-// or why there are none.
-std::variant<LoveReport, std::string> loveOf(const std::optional<layered::Model>& model, std::string name,
+// The Love numbers of a body's model (which must give vp and vs), or why there are none.
+std::variant<LoveReport, std::string> loveOf(const layered::Model& model, std::string name,
                                              double gravConstant, int degree, LoveKind kind, Ocean ocean);
 std::variant<LoveReport, std::string> loveOf(const layered::PreparedBody& body, int degree, LoveKind kind,
                                              Ocean ocean);

@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstddef>
 
-// Odeint's steppers copy their scratch arrays before the first step fills them, which GCC's
-// optimiser reports (with the warnings made errors) on some targets.
+// GCC 12 at -O2 and above warns that a stepper's scratch state is copied before it is written:
+// odeint copies the stepper into the controlled one before any step fills it, which is harmless.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wuninitialized"

@@ -46,7 +46,8 @@ std::string decimal(const mpq_class& value) {
     std::string text = mpz_class(abs(scaled)).get_str();
     if (digits > 0) {
         text.insert(0, static_cast<std::size_t>(std::max(0, digits + 1 - static_cast<int>(text.size()))), '0');
-        text.insert(text.size() - static_cast<std::size_t>(digits), ".");
+        const std::size_t point = text.size() - static_cast<std::size_t>(digits);
+        text = text.substr(0, point) + "." + text.substr(point);
     }
     return (scaled < 0 ? "-" : "") + text;
 }

@@ -71,11 +71,7 @@ public:
         std::string name = model.name.empty() ? std::string(what) : model.name;
         LayeredBody body = bodyOf(model, options_.gravConstant);
         const double radius = model.radius;
-        Preparation prepared = finish(std::move(name), std::move(body), radius, std::move(editions));
-        if (prepared.prepared) {
-            prepared.prepared->model = std::move(model);
-        }
-        return prepared;
+        return finish(std::move(name), std::move(body), radius, std::move(editions), std::move(model));
     }
 
 private:
@@ -109,8 +105,9 @@ private:
         if (!toSi(ordered.rows) || !std::isfinite(bodyRadius)) {
             return fail(0, std::string(kBeyondRange));
         }
-        return finish("table", LayeredBody(ordered.rows, bodyRadius, options_.gravConstant), bodyRadius,
-                      std::move(editions));
+        LayeredBody body(ordered.rows, bodyRadius, options_.gravConstant);
+        return finish("table", std::move(body), bodyRadius, std::move(editions),
+                      Model{"", bodyRadius, std::move(ordered.rows), {}, 0.0});
     }
 
     // A two-column table's radii and densities in SI from the units given; false when one leaves
@@ -126,7 +123,7 @@ private:
         return true;
     }
 
-    Preparation finish(std::string name, LayeredBody body, double radius, EditionInput editions) {
+    Preparation finish(std::string name, LayeredBody body, double radius, EditionInput editions, Model model) {
         const Summary summary = body.summary();
         if (std::optional<std::string> message = outOfRange(summary)) {
             return fail(0, std::move(*message));
@@ -134,7 +131,8 @@ private:
         if (std::optional<std::string> warning = unitsWarning(summary, format_)) {
             result_.warnings.push_back({source_, 0, std::move(*warning), 0});
         }
-        result_.prepared.emplace(PreparedBody{std::move(name), std::move(body), summary, radius, options_.gravConstant, std::move(editions)});
+        result_.prepared.emplace(PreparedBody{std::move(name), std::move(body), summary, radius, options_.gravConstant,
+                                              std::move(editions), std::move(model)});
         return std::move(result_);
     }
 
@@ -209,6 +207,7 @@ Preparation prepareBody(const Source& source, const PreparationOptions& options)
         return preparer.fail(0, fmt::format("cannot be opened: {}", systemReason(error)), error);
     }
     LineReader reader(file.fd());
+    reader.stopWhen(options.interrupted);
     return preparer.fromReader(reader);
 }
 

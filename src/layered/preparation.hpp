@@ -39,6 +39,8 @@ struct PreparationOptions {
     double densityFactor = 1.0;         // kg/m^3 per unit of its densities
     double gravConstant = kDefaultGravConstant;
     OptionNames names;
+    // Asked when a signal interrupts a read of a file: true gives the read up (an error with EINTR).
+    bool (*interrupted)() = nullptr;
 };
 
 // A warning or an error: where (the source, and its line or 0) and what.
@@ -59,7 +61,7 @@ struct PreparedBody {
     double radius;        // in m
     double gravConstant;  // the exact body's
     EditionInput editions;
-    std::optional<Model> model = {};  // what a model file gave (not a two-column table)
+    Model model;  // what the body is made of, in SI: its rows in order, or its layers
 };
 
 struct Preparation {

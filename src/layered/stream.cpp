@@ -79,7 +79,7 @@ bool LineReader::refill() {
     std::memmove(start, begin_, kept);
     begin_ = start;
     end_ = start + kept;
-    const std::ptrdiff_t got = readSome(fd_, start + kept, kReadBuffer - kept);
+    const std::ptrdiff_t got = readSome(fd_, start + kept, kReadBuffer - kept, stop_);
     if (got <= 0) {
         finished_ = true;
         error_ = got < 0 ? errno : 0;

@@ -37,6 +37,9 @@ public:
     // than `limit` bytes (not read past its limit's block) or a read fails (error() says why).
     bool readAll(std::string& text, std::size_t limit);
     int error() const { return error_; }
+    // A read a signal interrupts is tried again, unless `stop` says to give up: the read then
+    // fails with EINTR. `stop` lets a caller run its signal handlers (Python's KeyboardInterrupt).
+    void stopWhen(bool (*stop)()) { stop_ = stop; }
 
 private:
     bool refill();  // false at the end of input or on a failed read
@@ -47,6 +50,7 @@ private:
     const char* end_ = nullptr;
     bool finished_ = false;
     int error_ = 0;
+    bool (*stop_)() = nullptr;
 };
 
 // Thrown at the first failed write; nothing more is formatted after it.

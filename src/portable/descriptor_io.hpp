@@ -15,8 +15,9 @@
 
 namespace pondera {
 
-// Up to `capacity` bytes; 0 at the end of the input, -1 with errno set on a failure.
-inline std::ptrdiff_t readSome(int fd, char* buffer, std::size_t capacity) {
+// Up to `capacity` bytes; 0 at the end of the input, -1 with errno set on a failure. A read a
+// signal interrupts is tried again, unless `stop` says to give up (-1, errno EINTR).
+inline std::ptrdiff_t readSome(int fd, char* buffer, std::size_t capacity, bool (*stop)() = nullptr) {
     for (;;) {
 #ifdef _WIN32
         const std::ptrdiff_t got = ::_read(fd, buffer, static_cast<unsigned>(std::min<std::size_t>(capacity, 1U << 30)));
@@ -25,6 +26,10 @@ inline std::ptrdiff_t readSome(int fd, char* buffer, std::size_t capacity) {
 #endif
         if (got >= 0 || errno != EINTR) {
             return got;
+        }
+        if (stop != nullptr && stop()) {
+            errno = EINTR;
+            return -1;
         }
     }
 }
