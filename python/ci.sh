@@ -80,10 +80,13 @@ echo "$threads"
 [ "$threads" = "$dask" ] || { echo "the dask sweep differs:"; echo "$dask"; exit 1; }
 [ "$(wc -l <<<"$threads")" -gt 2 ] || { echo "the sweep matched no body"; exit 1; }
 
-echo "-- the notebook"
-PONDERA_DOCS=$PWD/docs PONDERA_FIGURES=$(realpath -m "$build/notebook") "$python" docs/examples/run_notebook.py \
-  docs/examples/prem.ipynb "$build/notebook" 2>"$work/notebook.log" || { cat "$work/notebook.log"; exit 1; }
-test -s "$build/notebook/prem.png"
+echo "-- the notebook, run from elsewhere"
+cp docs/examples/prem.ipynb "$work/prem.ipynb"
+notebook=$(realpath -m "$build/notebook")
+(cd / && "$python" "$OLDPWD/docs/examples/run_notebook.py" "$OLDPWD/docs/examples/prem.ipynb" "$notebook") \
+  2>"$work/notebook.log" || { cat "$work/notebook.log"; exit 1; }
+test -s "$notebook/prem.png" && test -s "$notebook/prem.ipynb"
+cmp -s docs/examples/prem.ipynb "$work/prem.ipynb" || { echo "the notebook runner wrote over its source"; exit 1; }
 
 echo "-- speed"
 bench/python_ratios.sh "$build" "$python"

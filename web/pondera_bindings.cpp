@@ -28,7 +28,7 @@ using namespace pondera::layered;
 constexpr int kMostPoints = 5000;
 
 // The page's names for the options a message points to.
-constexpr OptionNames kPageNames{"R", "R is"};
+constexpr OptionNames kPageNames{"R", "R and the units chosen are"};
 
 val failed(const std::string& message) {
     val result = val::object();
@@ -96,6 +96,14 @@ val pointOf(const BodyPoint& point) {
     return object;
 }
 
+val rowsOf(const std::vector<TableEntry>& rows) {
+    val list = val::array();
+    for (const TableEntry& row : rows) {
+        list.call<void>("push", numbers(std::vector<double>{row.radius, row.density}));
+    }
+    return list;
+}
+
 val reportBody(const Preparation& preparation, int insidePoints, int outsidePoints) {
     const PreparedBody& prepared = *preparation.prepared;
     const std::vector<double> radii = radiiFor(prepared.radius, insidePoints, outsidePoints);
@@ -135,6 +143,7 @@ val reportBody(const Preparation& preparation, int insidePoints, int outsidePoin
     result.set("name", prepared.name);
     result.set("gravConstant", prepared.gravConstant);
     result.set("editionGravConstant", pondera::kEditionGravConstant);
+    result.set("sampledRows", prepared.editions.sampled ? rowsOf(prepared.editions.typed) : val::null());
     result.set("summary", summaryRows(prepared.summary, editions));
     result.set("points", points);
     result.set("editions", editionValues);
@@ -187,11 +196,23 @@ val evaluateSource(const Source& source, const PreparationOptions& options, int 
     return result;
 }
 
-// `text`: a two-column table or a model file, told apart by its content as pondera does;
-// `radiusText`: R in the editions' number syntax, or empty for a table's largest radius.
-val evaluate(const std::string& text, const std::string& radiusText, int insidePoints, int outsidePoints) {
+// The page's choices: G for the exact body; a model the editions cannot take given them sampled.
+PreparationOptions pageOptions(double gravConstant) {
     PreparationOptions options;
     options.names = kPageNames;
+    options.gravConstant = gravConstant;
+    options.sampleForEditions = true;
+    return options;
+}
+
+// `text`: a two-column table or a model file, told apart by its content as pondera does;
+// `radiusText`: R in the editions' number syntax and the table's length unit, or empty for a
+// table's largest radius; `lengthFactor`, `densityFactor`: a table's units (1000 for km, g/cm^3).
+val evaluate(const std::string& text, const std::string& radiusText, double lengthFactor, double densityFactor,
+             double gravConstant, int insidePoints, int outsidePoints) {
+    PreparationOptions options = pageOptions(gravConstant);
+    options.lengthFactor = lengthFactor;
+    options.densityFactor = densityFactor;
     if (!radiusText.empty()) {
         const auto number = readNumber(radiusText);
         if (const auto* message = std::get_if<std::string>(&number)) {
@@ -206,9 +227,8 @@ val evaluate(const std::string& text, const std::string& radiusText, int insideP
 }
 
 // A model built in, by name ("prem").
-val evaluateBuiltin(const std::string& name, int insidePoints, int outsidePoints) {
-    PreparationOptions options;
-    options.names = kPageNames;
+val evaluateBuiltin(const std::string& name, double gravConstant, int insidePoints, int outsidePoints) {
+    const PreparationOptions options = pageOptions(gravConstant);
     return evaluateSource({Source::Kind::builtin, name, ""}, options, insidePoints, outsidePoints);
 }
 
@@ -223,10 +243,19 @@ val builtins() {
     return list;
 }
 
+// G as the page offers it: today's, or the editions' own.
+val gravConstants() {
+    val object = val::object();
+    object.set("codata", kCodataGravConstant);
+    object.set("editions", pondera::kEditionGravConstant);
+    return object;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(pondera) {
     emscripten::function("evaluate", &evaluate);
     emscripten::function("evaluateBuiltin", &evaluateBuiltin);
     emscripten::function("builtinModels", &builtins);
+    emscripten::function("gravConstants", &gravConstants);
 }

@@ -11,6 +11,7 @@
 #include "decimal/bigint.hpp"
 #include "decimal/wide.hpp"
 #include "portable/bit_cast.hpp"
+#include "portable/shortest_chars.hpp"
 
 namespace pondera {
 namespace {
@@ -255,8 +256,7 @@ double thousandTimes(double value) {
     }
     // d.ddde[+-]x, written back with its exponent raised by 3.
     std::array<char, 40> text{};
-    const auto written = std::to_chars(text.data(), text.data() + text.size(), value, std::chars_format::scientific);
-    const std::string_view shortest(text.data(), static_cast<std::size_t>(written.ptr - text.data()));
+    const std::string_view shortest(text.data(), shortestScientific(value, text));
     const std::size_t e = shortest.find('e');
     int exponent = 0;
     std::from_chars(shortest.data() + e + (shortest[e + 1] == '+' ? 2 : 1), shortest.data() + shortest.size(), exponent);

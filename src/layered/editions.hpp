@@ -11,10 +11,11 @@
 
 namespace pondera::layered {
 
-// What the editions are given: the rows as typed, or why they get none.
+// What the editions are given: the rows as typed (or a model's sampling), or why they get none.
 struct EditionInput {
     std::vector<TableEntry> typed;
     std::optional<std::string> unavailable;
+    bool sampled = false;  // typed is sampledTable's, not the model itself
 };
 
 // The editions in the order every front end shows them.

@@ -32,4 +32,9 @@ LayeredBody bodyOf(const Model& model, double gravConstant);
 // The model as a table for the editions (at most `limit` rows), or why it cannot be one.
 std::variant<std::vector<TableEntry>, std::string> editionTable(const Model& model, std::size_t limit);
 
+// A sampling of the model for the editions when it is no table they can take exactly: each layer of
+// density's value at its bottom and at its top (a jump a repeated radius; layers split only where
+// the velocities change are one), linear between; at most `limit` rows, or why not.
+std::variant<std::vector<TableEntry>, std::string> sampledTable(const Model& model, std::size_t limit);
+
 }  // namespace pondera::layered

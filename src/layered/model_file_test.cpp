@@ -250,6 +250,32 @@ TEST(ModelFile, TheEditionsGetATableOrAReason) {
               "the model has layers of degree 2 or more; the editions take a table");
 }
 
+// PREM sampled at each layer's bottom and top: 20 rows, its jumps kept, the centre and the
+// surface as the model gives them.
+TEST(ModelFile, PremSampledForTheEditions) {
+    const Model prem = std::get<Model>(parseJsonModel(builtinModels()[0].json));
+    const auto sampled = sampledTable(prem, 20);
+    ASSERT_TRUE(std::holds_alternative<std::vector<TableEntry>>(sampled));
+    const auto& rows = std::get<std::vector<TableEntry>>(sampled);
+    ASSERT_EQ(rows.size(), 20U);
+    EXPECT_EQ(rows.front().radius, 0.0);
+    EXPECT_DOUBLE_EQ(rows.front().density, 13088.5);
+    EXPECT_EQ(rows[2].radius, 1221.5e3);  // the inner-core boundary: 12763.6 below, 12166.3 above
+    EXPECT_NEAR(rows[1].density, 12763.6, 0.05);
+    EXPECT_NEAR(rows[2].density, 12166.3, 0.05);
+    EXPECT_EQ(rows.back().radius, 6371e3);
+    EXPECT_DOUBLE_EQ(rows.back().density, 1020.0);
+    EXPECT_EQ(std::get<std::string>(sampledTable(prem, 19)), "the model gives 20 rows; the editions take at most 19");
+    Model linear;
+    linear.radius = 2.0;
+    linear.scale = 2.0;
+    linear.layers = {{1.0, {5.0}}, {2.0, {3.0, -1.0}}};
+    EXPECT_EQ(std::get<std::vector<TableEntry>>(sampledTable(linear, 20)).size(),
+              std::get<std::vector<TableEntry>>(editionTable(linear, 20)).size());
+    linear.layers.insert(linear.layers.begin(), {0.5, {5.0}});  // split where only the velocities change
+    EXPECT_EQ(std::get<std::vector<TableEntry>>(sampledTable(linear, 20)).size(), 4U);
+}
+
 TEST(ModelFile, BuiltInModelsAreValid) {
     for (const BuiltinModel& builtin : builtinModels()) {
         const auto model = parseJsonModel(builtin.json);

@@ -56,15 +56,20 @@ public:
     }
 
     // A model other than a two-column table: its own radius and units; the editions get it as a
-    // table of at most their rows, or are said to be unavailable.
+    // table of at most their rows (or, if asked, its sampling), or are said to be unavailable.
     Preparation fromModel(Model model, std::string_view what) {
         if (options_.radius || options_.lengthFactor != 1.0 || options_.densityFactor != 1.0) {
             return fail(0, fmt::format("{} for a two-column table; a model gives its own", options_.names.tableOnly));
         }
         EditionInput editions;
-        auto table = editionTable(model, static_cast<std::size_t>(kTableSize));
+        const auto limit = static_cast<std::size_t>(kTableSize);
+        auto table = editionTable(model, limit);
         if (auto* rows = std::get_if<std::vector<TableEntry>>(&table)) {
             editions.typed = std::move(*rows);
+        } else if (auto sampled = options_.sampleForEditions ? sampledTable(model, limit) : table;
+                   auto* sampledRows = std::get_if<std::vector<TableEntry>>(&sampled)) {
+            editions.typed = std::move(*sampledRows);
+            editions.sampled = true;
         } else {
             editions.unavailable = std::get<std::string>(table);
         }

@@ -38,6 +38,7 @@ struct PreparationOptions {
     double lengthFactor = 1.0;          // m per unit of a two-column table's radii and of R
     double densityFactor = 1.0;         // kg/m^3 per unit of its densities
     double gravConstant = kDefaultGravConstant;
+    bool sampleForEditions = false;     // a model they cannot take exactly given them as sampledTable's
     OptionNames names;
     // Asked when a signal interrupts a read of a file: true gives the read up (an error with EINTR).
     bool (*interrupted)() = nullptr;

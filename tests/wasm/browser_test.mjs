@@ -182,13 +182,32 @@ function ponderaJson(input, profilePoints) {
   return JSON.parse(execFileSync(command[0], [...command.slice(1), ...args]).toString());
 }
 
+const work = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR ?? '/tmp'), 'pondera-page-'));
+const gravConstants = { codata: '6.6743e-11', editions: '6.6372e-11' };
+
+// A model the editions get as a sampling: pondera's values for the model, each edition's from
+// pondera given the sampled rows as a table of the model's radius.
+function sampledJson(input, rows, radius, profilePoints) {
+  const exact = ponderaJson(input, profilePoints);
+  const table = path.join(work, 'sampled.txt');
+  fs.writeFileSync(table, rows.map(([r, density]) => `${r} ${density}\n`).join(''));
+  const editions = ponderaJson([table, '-R', String(radius)], profilePoints);  // each edition keeps its own G
+  for (const e of ['12', '20']) exact[`edition_${e}`] = editions[`edition_${e}`];
+  exact.points.forEach((point, i) => {
+    for (const e of ['12', '20']) point[`edition_${e}`] = editions.points[i][`edition_${e}`];
+  });
+  return exact;
+}
+
 // Picks an example in the pondera view; every value shown must be pondera's, to the last bit.
-// `example`: the picker's choice; `input`: pondera's arguments for the same body.
-async function checkPonderaView(browser, base, example, input, shot) {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 1100 } });
+// `example`: the picker's choice; `input`: pondera's arguments for the same body; `choices`: the
+// page's selects set first (G, a table's units).
+async function checkPonderaView(browser, base, example, input, shot, choices = {}) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 1100 } });
   const page = await context.newPage();
   await page.goto(`${base}/?view=pondera`);
   await page.waitForSelector('#pondera-example[data-ready="true"]');
+  for (const [select, value] of Object.entries(choices)) await page.selectOption(select, value);
   const started = Date.now();
   if (example.startsWith('paste:')) {  // the file's text pasted, then Compute
     await page.fill('#pondera-table', fs.readFileSync(example.slice('paste:'.length), 'utf8'));
@@ -202,7 +221,17 @@ async function checkPonderaView(browser, base, example, input, shot) {
     tds.map((td) => ({ quantity: td.dataset.quantity, source: td.dataset.source, value: Number(td.dataset.value) })));
   const result = await page.evaluate(() => window.ponderaResult);
   const profilePoints = 200;
-  const json = ponderaJson(input, profilePoints);
+  const gravConstant = gravConstants[choices['#pondera-g'] ?? 'codata'];
+  check(String(result.gravConstant) === gravConstant, `pondera view (${example}): G = ${result.gravConstant}`);
+  const withG = [...input, '-G', gravConstant];
+  const json = result.sampledRows ? sampledJson(withG, result.sampledRows,
+    result.summary.find((q) => q.key === 'radius').exact, profilePoints)
+    : ponderaJson(withG, profilePoints);
+  if (result.sampledRows) {
+    const label = await page.textContent('#pondera-sampling');
+    check(label.includes(`${result.sampledRows.length}-row sampling`),
+      `pondera view (${example}): the editions' ${result.sampledRows.length}-row sampling said ("${label}")`);
+  }
   const wrong = cells.filter(({ quantity, source, value }) => {
     const expected = source === 'exact' ? json[quantity] : json[`edition_${source}`]?.[quantity];
     return expected !== value;
@@ -238,6 +267,8 @@ async function checkPonderaView(browser, base, example, input, shot) {
   const centralPressures = ['12', '20'].map((e) => json[`edition_${e}`].central_pressure).filter((p) => p !== undefined);
   check(JSON.stringify(dots) === JSON.stringify(centralPressures),
     `pondera view (${example}): the editions' P(0) marked on the P(r) plot (${JSON.stringify(dots)})`);
+  const width = await page.evaluate(() => document.documentElement.scrollWidth);
+  check(width <= 1280, `pondera view (${example}): ${width} px wide at 1280`);
   fs.mkdirSync(shotDir, { recursive: true });
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
   const unavailable = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
@@ -265,6 +296,60 @@ async function checkFailures(browser, base) {
   check(notes.length === 2 && notes[0] === `pndr12: stops at the query of r = 0 with the report ${report}` &&
     notes[1] === `pndr20: stops computing potential_energy with the report ${report}`,
     `pondera view: a body of no mass, each edition's failure report where it arises (${JSON.stringify(notes)})`);
+  await context.close();
+}
+
+// A phone, 390 px wide: nothing wider than the screen; the terminal, smaller, scrolls sideways only
+// as far as its cursor needs, so the prompt stays in view; the summary shows every edition's
+// value beside the exact one.
+async function checkPhone(browser, base, keys) {
+  const context = await browser.newContext({ viewport: { width: 390, height: 844 }, isMobile: true, hasTouch: true });
+  const page = await context.newPage();
+  const pageWidth = () => page.evaluate(() => document.documentElement.scrollWidth);
+  await page.goto(`${base}/?view=pndr20`);
+  await waitForReads(page, 1);
+  const cursorShown = () => page.evaluate(() => {
+    const frame = document.getElementById('terminal');
+    const screen = frame.querySelector('.xterm-screen').getBoundingClientRect();
+    const cell = screen.width / window.ponderaTerm.cols;
+    const x = screen.left + window.ponderaTerm.buffer.active.cursorX * cell;
+    const box = frame.getBoundingClientRect();
+    return { inView: x >= box.left && x + cell <= box.right, scrolled: frame.scrollLeft };
+  });
+  await page.click('#terminal');
+  await page.keyboard.type('6371');
+  const short = await cursorShown();
+  check(short.inView && short.scrolled === 0, `phone: the prompt and what is typed after it in view (${JSON.stringify(short)})`);
+  await page.keyboard.type('0'.repeat(48));  // the line's end, column 73 of 80
+  const long = await cursorShown();
+  check(long.inView && long.scrolled > 0, `phone: a long line scrolls the terminal to its cursor (${JSON.stringify(long)})`);
+  await page.evaluate(() => window.ponderaStartRun());
+  await typeSession(page, keys);
+  const expected = fs.readFileSync(path.join(root, 'tests/terminal/pndr20.screen'), 'utf8').replace(/\n+$/, '');
+  check(await screenText(page) === expected, 'phone: the terminal shows the native screen');
+  const afterSession = await cursorShown();
+  check(afterSession.scrolled === 0, `phone: back at the left once a line ends (${JSON.stringify(afterSession)})`);
+  const width = await pageWidth();
+  check(width <= 390, `phone: the terminal's view is ${width} px wide`);
+  await page.screenshot({ path: path.join(shotDir, 'phone-pndr20.png') });
+
+  await page.click('nav button[data-view="pondera"]');
+  await page.waitForSelector('#pondera-example[data-ready="true"]');
+  await page.selectOption('#pondera-example', 'builtin:prem');
+  await page.waitForSelector('#pondera-output[data-ready="true"]');
+  const cells = await page.$$eval('#pondera-summary td[data-value]', (tds) => tds.map((td) => {
+    const box = td.getBoundingClientRect();
+    return { source: td.dataset.source, inView: box.width > 0 && box.left >= 0 && box.right <= window.innerWidth };
+  }));
+  const shown = cells.filter((cell) => cell.inView);
+  const count = (source) => shown.filter((cell) => cell.source === source).length;
+  check(shown.length === cells.length && count('12') > 0 && count('12') === count('20'),
+    `phone: the summary shows the exact values and both editions' within the screen (${shown.length} of ${cells.length})`);
+  const viewWidth = await pageWidth();
+  check(viewWidth <= 390, `phone: the pondera view is ${viewWidth} px wide`);
+  await page.screenshot({ path: path.join(shotDir, 'phone-pondera-full.png'), fullPage: true });
+  await page.evaluate(() => window.scrollTo(0, document.getElementById('pondera-output').offsetTop - 8));
+  await page.screenshot({ path: path.join(shotDir, 'phone-pondera.png') });
   await context.close();
 }
 
@@ -337,6 +422,15 @@ try {
   const tableTime = await checkPonderaView(browser, base, 'file:layered_earth.txt', [path.join(root, 'docs/layered_earth.txt')],
     'pondera-table.png');
   console.log(`pondera view: the layered Earth table computed and shown in ${tableTime} ms`);
+  // The editions' G chosen; a table in km and g/cm³ with its units chosen.
+  await checkPonderaView(browser, base, 'file:layered_earth.txt', [path.join(root, 'docs/layered_earth.txt')], null,
+    { '#pondera-g': 'editions' });
+  const kmTable = path.join(work, 'layered_earth_km.txt');
+  fs.writeFileSync(kmTable, fs.readFileSync(path.join(root, 'docs/layered_earth.txt'), 'utf8').split('\n')
+    .filter((line) => /^[0-9]/.test(line)).map((line) => line.split(' ').map((v) => Number(v) / 1000).join(' ')).join('\n'));
+  await checkPonderaView(browser, base, `paste:${kmTable}`, [kmTable, '--length-unit', 'km', '--density-unit', 'g/cm3'], null,
+    { '#pondera-length': 'km', '#pondera-density': 'g/cm3' });
+  await checkPhone(browser, base, keys);
   const modelFile = path.join(root, 'share/pondera/prem.json');
   await checkPonderaView(browser, base, `paste:${modelFile}`, [modelFile]);
   const discontinuityFile = path.join(root, 'tests/pondera/nd_file_text/table');  // one the editions take
@@ -356,6 +450,7 @@ try {
 } finally {
   await browser.close();
   server.kill();
+  fs.rmSync(work, { recursive: true, force: true });
 }
 console.log(`budgets: ${budgets.map((b) => `${b.name} ${b.value.toFixed(2)} ${b.unit}`).join('; ')}`);
 console.log(`${failures === 0 ? 'browser test passed' : `browser test: ${failures} checks failed`}`);

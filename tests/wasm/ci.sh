@@ -2,7 +2,7 @@
 # The WebAssembly platform: builds the wasm preset, runs every unit test and transcript under node
 # byte for byte, then the page in a real browser. Installs nothing.
 # Debian packages: emscripten node-acorn chromium (with cmake, make and googletest, as the other
-# builds); the machine's node (20 or later) and npm. npm packages: `npm ci --prefix web` from
+# builds); the machine's node (18 or later, as Debian 12 has it) and npm. npm packages: `npm ci --prefix web` from
 # web/package-lock.json (@xterm/xterm for the page, playwright-core for the browser test).
 # PONDERA_CHROMIUM names the browser when chromium is not on PATH.
 set -euo pipefail
@@ -13,8 +13,8 @@ if [ ! -f web/node_modules/@xterm/xterm/package.json ] || [ ! -f web/node_module
   echo "web/node_modules is missing: run npm ci --prefix web first"
   exit 1
 fi
-if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 20 ]; then
-  echo "the browser test's playwright-core needs node 20 or later; this is node $(node --version)"
+if [ "$(node -p 'process.versions.node.split(".")[0]')" -lt 18 ]; then
+  echo "the browser test's playwright-core needs node 18 or later; this is node $(node --version)"
   exit 1
 fi
 cmake --preset wasm -DPONDERA_WERROR=ON

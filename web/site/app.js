@@ -14,10 +14,23 @@ const term = new Terminal({
   scrollback: 10000,
   convertEol: false,  // the programs' CR LF is kept as it is
   fontFamily: 'ui-monospace, "DejaVu Sans Mono", monospace',
-  fontSize: 14,
+  fontSize: matchMedia('(max-width: 640px)').matches ? 11 : 14,  // a phone: smaller, and scrolled
 });
-term.open(document.getElementById('terminal'));
+const frame = document.getElementById('terminal');
+term.open(frame);
 window.ponderaTerm = term;  // for the browser test: the screen's text
+
+// The 80 columns are wider than a phone: the frame scrolls sideways only as far as the cursor
+// needs, so that a prompt and what is typed after it stay in view.
+function followCursor() {
+  const screen = term.element?.querySelector('.xterm-screen');
+  if (!screen || frame.scrollWidth <= frame.clientWidth) return;
+  const cell = screen.getBoundingClientRect().width / term.cols;
+  const cursor = (term.buffer.active.cursorX + 2) * cell;
+  frame.scrollLeft = Math.max(0, cursor - frame.clientWidth);
+}
+term.onCursorMove(followCursor);
+term.onWriteParsed(followCursor);
 
 let edition = 'pndr20';
 let run = null;

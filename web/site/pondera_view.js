@@ -166,6 +166,21 @@ function attempt(compute) {
   }
 }
 
+// The units of a pasted table and G for the exact values, as chosen on the page.
+function choices(form) {
+  const value = (id) => form.querySelector(id).value;
+  return { lengthFactor: value('#pondera-length') === 'km' ? 1e3 : 1, densityFactor: value('#pondera-density') === 'g/cm3' ? 1e3 : 1,
+    gravConstant: gravConstants[value('#pondera-g')] };
+}
+let gravConstants = null;
+
+function samplingNote(result) {
+  if (!result.sampledRows) return [];
+  return [element('p', { class: 'hint', id: 'pondera-sampling' }, `The editions take a table of at most 20 rows: they ` +
+    `are given a ${result.sampledRows.length}-row sampling of ${result.name} (each layer's density at its bottom ` +
+    'and top, linear between), and their errors are against the model itself.')];
+}
+
 function showResult(output, result, started) {
   if (result.error) {
     output.replaceChildren(element('p', { class: 'message', id: 'pondera-error' }, result.error));
@@ -180,7 +195,8 @@ function showResult(output, result, started) {
     element('p', { class: 'hint' }, `${result.name}: G = ${result.gravConstant} m³/(kg s²)` +
       (sameG ? ', as the editions use; ' : `; the editions use ${result.editionGravConstant}; `) +
       `computed in ${(performance.now() - started).toFixed(0)} ms.`),
-    summaryTable(result), ...notes, figureTable(result), plots(result));
+    ...samplingNote(result), element('div', { class: 'table-frame' }, summaryTable(result)), ...notes, figureTable(result),
+    plots(result));
   output.dataset.ready = 'true';
 }
 
@@ -190,40 +206,59 @@ async function computeText(form, output) {
   const started = performance.now();
   const radius = form.querySelector('#pondera-radius').value.trim();
   const text = form.querySelector('#pondera-table').value;
-  showResult(output, attempt(() => evaluate(text, radius, PROFILE_POINTS, OUTSIDE_POINTS)), started);
+  const { lengthFactor, densityFactor, gravConstant } = choices(form);
+  showResult(output, attempt(() => evaluate(text, radius, lengthFactor, densityFactor, gravConstant,
+    PROFILE_POINTS, OUTSIDE_POINTS)), started);
 }
 
-async function computeBuiltin(name, output) {
+async function computeBuiltin(form, name, output) {
   output.dataset.ready = '';
   const { evaluateBuiltin } = await loadCore();
   const started = performance.now();
-  showResult(output, attempt(() => evaluateBuiltin(name, PROFILE_POINTS, OUTSIDE_POINTS)), started);
+  showResult(output, attempt(() => evaluateBuiltin(name, choices(form).gravConstant, PROFILE_POINTS, OUTSIDE_POINTS)), started);
 }
+
+const choice = (id, label, options) => element('label', {}, `${label} `,
+  element('select', { id }, ...options.map(([value, text]) => element('option', { value }, text))));
 
 export async function show(target) {
   if (section) return;
   section = target;
   const picker = element('select', { id: 'pondera-example' }, element('option', { value: '' }, 'a model or an example…'),
     element('option', { value: 'file:layered_earth.txt' }, 'the layered Earth table of the tests'));
+  const radiusLabel = element('span', {}, 'R, m');
   const form = element('form', { id: 'pondera-form' },
-    element('p', { class: 'hint' }, 'Paste a table (lines "r D": radius in m, density in kg/m³; # starts a comment; ' +
+    element('p', { class: 'hint' }, 'Paste a table (lines "r D": radius and density in the units chosen below; # starts a comment; ' +
       'a radius written twice is a density jump) or a model file (JSON layers, a named-discontinuity file, CSV with ' +
       'a header), open a file, or pick a model.'),
     element('textarea', { id: 'pondera-table', spellcheck: 'false' }),
     element('div', { class: 'controls' },
       picker,
       element('input', { type: 'file', id: 'pondera-file' }),
-      element('label', {}, 'R, m ', element('input', { id: 'pondera-radius', size: 12, placeholder: 'largest radius' })),
-      element('button', { type: 'submit' }, 'Compute')));
+      element('label', {}, radiusLabel, ' ', element('input', { id: 'pondera-radius', size: 12, placeholder: 'largest radius' })),
+      element('button', { type: 'submit' }, 'Compute')),
+    element('div', { class: 'controls' },
+      choice('pondera-length', "a table's radii in", [['m', 'm'], ['km', 'km']]),
+      choice('pondera-density', 'its densities in', [['kg/m3', 'kg/m³'], ['g/cm3', 'g/cm³']]),
+      choice('pondera-g', 'G', [['codata', 'today\'s, 6.67430e-11 (CODATA 2018)'], ['editions', 'the editions\', 6.6372e-11']])));
   const output = element('div', { id: 'pondera-output' });
   target.replaceChildren(form, output);
-  form.addEventListener('submit', (event) => { event.preventDefault(); computeText(form, output); });
+  let builtin = null;  // the model built in now shown, which a new G recomputes
+  form.addEventListener('submit', (event) => { event.preventDefault(); builtin = null; computeText(form, output); });
+  form.querySelector('#pondera-length').addEventListener('change', (event) => {
+    radiusLabel.textContent = `R, ${event.target.value}`;
+  });
+  form.querySelector('#pondera-g').addEventListener('change', () => {
+    if (builtin) computeBuiltin(form, builtin, output);
+    else if (form.querySelector('#pondera-table').value !== '') computeText(form, output);
+  });
   picker.addEventListener('change', async () => {
     const [kind, name] = picker.value.split(':');
+    builtin = kind === 'builtin' ? name : null;
     if (kind === 'builtin') {
       form.querySelector('#pondera-table').value = '';
       form.querySelector('#pondera-radius').value = '';
-      computeBuiltin(name, output);
+      computeBuiltin(form, name, output);
     } else if (kind === 'file') {
       form.querySelector('#pondera-table').value = await (await fetch(name)).text();
       computeText(form, output);
@@ -232,11 +267,14 @@ export async function show(target) {
   form.querySelector('#pondera-file').addEventListener('change', async (event) => {
     const [file] = event.target.files;
     if (file) {
+      builtin = null;
       form.querySelector('#pondera-table').value = await file.text();
       computeText(form, output);
     }
   });
-  const { builtinModels } = await loadCore();
+  const library = await loadCore();
+  gravConstants = library.gravConstants();
+  const { builtinModels } = library;
   for (const model of builtinModels()) {
     picker.append(element('option', { value: `builtin:${model.name}` }, `${model.name.toUpperCase()}: ${model.description}`));
   }
