@@ -910,6 +910,15 @@ Summary LayeredBody::summary() const {
     };
 }
 
+std::vector<double> LayeredBody::layerTops() const {
+    std::vector<double> tops;
+    tops.reserve(layers_.size());
+    for (const Layer& layer : layers_) {
+        tops.push_back(std::ldexp(layer.outer, lengthExponent_));
+    }
+    return tops;
+}
+
 // The layer holding r, looked for first in layer `hint` and the next one.
 std::size_t LayeredBody::layerFrom(double r, std::size_t hint) const {
     const std::size_t n = layers_.size();

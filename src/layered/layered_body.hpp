@@ -75,6 +75,9 @@ public:
     // The same, for radii in ascending order: `layer` is where the last one was found (0 to
     // start), so that a sweep walks the layers once instead of searching for each point.
     RadialPoint at(double radius, unsigned wanted, std::size_t& layer) const;
+    // The radii (m) at which one layer meets the next, from the centre outward: where the
+    // density may jump or bend.
+    std::vector<double> layerTops() const;
     // The gravitational potential in J/kg, 0 at infinity: -G (m(r) / r + 4 pi (the integral of
     // rho(s) s from r to R)) inside, -G M / r outside.
     double potentialAt(double radius) const;

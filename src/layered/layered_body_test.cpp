@@ -627,3 +627,17 @@ TEST(LayeredBody, AWalkThroughTheLayersGivesWhatASearchGives) {
 
 }  // namespace
 }  // namespace pondera::layered
+
+namespace pondera::layered {
+namespace {
+
+// No coefficient to scale by: the body is empty, and nothing overflows on the way (as the sanitizers check).
+TEST(LayeredBody, PolynomialLayersOfZeroDensityThroughout) {
+    const std::vector<PolynomialLayer> layers = {{500.0, {0.0}}, {1000.0, {0.0, 0.0}}};
+    const LayeredBody body(layers, 1000.0, kCodataGravConstant);
+    EXPECT_EQ(body.summary().mass, 0.0);
+    EXPECT_EQ(body.at(700.0).density, 0.0);
+}
+
+}  // namespace
+}  // namespace pondera::layered
