@@ -13,9 +13,7 @@
 #include <unistd.h>
 #endif
 #ifdef __EMSCRIPTEN__
-#include <cstdio>
-
-#include <emscripten.h>
+#include <emscripten/em_asm.h>
 #endif
 
 namespace pondera {
@@ -78,13 +76,11 @@ inline bool isTerminal(int fd) {
 #ifdef _WIN32
     return ::_isatty(fd) != 0;
 #elif defined(__EMSCRIPTEN__)
-    // The runtime calls every standard descriptor a terminal; node knows what each one is.
-    char script[160];
-    std::snprintf(script, sizeof script,
-                  "(function(){try{return typeof require==='function'&&require('tty').isatty(%d)?1:0}"
-                  "catch(e){return 0}})()",
-                  fd);
-    return emscripten_run_script_int(script) != 0;
+    // Emscripten takes every standard descriptor for a terminal; node knows (a page has none).
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wdollar-in-identifier-extension"  // EM_ASM's arguments are $0...
+    return EM_ASM_INT({ return typeof process === 'object' && require('tty').isatty($0) ? 1 : 0; }, fd) != 0;
+#pragma clang diagnostic pop
 #else
     return ::isatty(fd) != 0;
 #endif
