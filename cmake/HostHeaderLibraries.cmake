@@ -1,10 +1,10 @@
-# A cross build takes pondera's three libraries header-only from the build machine: CLI11 and
-# nlohmann-json are headers alone, and {fmt} is one with FMT_HEADER_ONLY. Only their own folders
+# A cross build takes pondera's four libraries header-only from the build machine: CLI11,
+# nlohmann-json and the parts of Boost it uses are headers alone, and {fmt} is one with FMT_HEADER_ONLY. Only their own folders
 # are reached, through links in the build tree, never the build machine's /usr/include itself,
 # whose C library headers are not the target's.
 set(host_header_root ${PROJECT_BINARY_DIR}/host-headers)
 set(host_headers_found ON)
-foreach(folder CLI fmt nlohmann)
+foreach(folder CLI fmt nlohmann boost)
   if(EXISTS /usr/include/${folder})
     file(MAKE_DIRECTORY ${host_header_root})
     file(CREATE_LINK /usr/include/${folder} ${host_header_root}/${folder} SYMBOLIC)
@@ -13,14 +13,15 @@ foreach(folder CLI fmt nlohmann)
   endif()
 endforeach()
 if(host_headers_found)
-  add_library(CLI11::CLI11 INTERFACE IMPORTED)
-  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
-  add_library(fmt::fmt INTERFACE IMPORTED)
-  foreach(library CLI11::CLI11 nlohmann_json::nlohmann_json fmt::fmt)
-    set_target_properties(${library} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${host_header_root})
+  foreach(library CLI11::CLI11 nlohmann_json::nlohmann_json fmt::fmt Boost::headers)
+    if(NOT TARGET ${library})
+      add_library(${library} INTERFACE IMPORTED)
+      set_target_properties(${library} PROPERTIES INTERFACE_INCLUDE_DIRECTORIES ${host_header_root})
+    endif()
   endforeach()
   set_target_properties(fmt::fmt PROPERTIES INTERFACE_COMPILE_DEFINITIONS FMT_HEADER_ONLY)
   set(CLI11_FOUND ON)
   set(fmt_FOUND ON)
   set(nlohmann_json_FOUND ON)
+  set(Boost_FOUND ON)
 endif()

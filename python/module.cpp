@@ -11,6 +11,7 @@
 #include "numpy_arrays.hpp"
 #include "python_body.hpp"
 #include "python_edition.hpp"
+#include "python_figure.hpp"
 #ifdef PONDERA_FIT
 #include "python_fit.hpp"
 #endif
@@ -36,6 +37,7 @@ PYBIND11_MODULE(_pondera, m) {
     m.attr("MODELS") = models;
     registerEditions(m);
     registerBody(m);
+    registerFigure(m);
 #ifdef PONDERA_FIT
     registerFit(m);
 #endif

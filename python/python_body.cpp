@@ -431,8 +431,9 @@ and values, None for a value that does not exist.)")
             key.c_str(),
             [&quantity](const Body& b, py::object r) {
                 const unsigned parts = layered::pointParts(quantity);
-                return pointwise(r, "r", [&b, &quantity, parts](double radius) {
-                    return quantity.of({b.exact(), b.exact().at(radius, parts)});
+                std::size_t layer = 0;  // sorted radii walk the layers once
+                return pointwise(r, "r", [&b, &quantity, parts, &layer](double radius) {
+                    return quantity.of({b.exact(), b.exact().at(radius, parts, layer)});
                 });
             },
             py::arg("r"),

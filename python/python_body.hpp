@@ -44,6 +44,8 @@ public:
     py::dict summaryDict() const;
     std::string repr() const;
     py::dict description() const;
+    // What the body is made of (for the velocities of its layers, where it has them).
+    const layered::Model& madeOf() const { return description_; }
     py::tuple reduce() const;  // pickled as its description
 
 private:

@@ -36,7 +36,7 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 awk 'BEGIN { for (i = 0; i < 14000; ++i) printf "1 1.99999\n"; printf "2 1." }' >"$work/table"
-point=$(${PONDERA_EMULATOR:-} "$program" "$work/table" --at 2 --format csv | tail -n 1 | cut -d, -f1,2)
+point=$(${PONDERA_EMULATOR:-} "$program" --at 2 --format csv <"$work/table" | tail -n 1 | cut -d, -f1,2)
 if [ "$point" != 2,1 ]; then
   echo "a last line '2 1.' after 140 kB: radius and density $point, expected 2,1"
   failed=1

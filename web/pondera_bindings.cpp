@@ -6,12 +6,14 @@
 #include <emscripten/val.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 #include <span>
 #include <string>
 #include <variant>
 #include <vector>
 
+#include "figure/figure_report.hpp"
 #include "layered/editions.hpp"
 #include "layered/output.hpp"
 #include "layered/preparation.hpp"
@@ -150,12 +152,48 @@ val reportBody(const Preparation& preparation, int insidePoints, int outsidePoin
     return result;
 }
 
+// The figure for Earth's rate of rotation and the Love numbers of degree 2 (where the model gives
+// vp and vs), as `pondera figure --omega 7.292115e-5` and `pondera love` give them.
+constexpr double kEarthRotation = 7.292115e-5;  // rad/s
+
+template <class Values>
+val quantitiesOf(std::span<const Quantity<Values>> quantities, const Values& values) {
+    val object = val::object();
+    for (const auto& quantity : quantities) {
+        object.set(std::string(quantity.key), optionalNumber(std::isfinite(quantity.of(values))
+                                                                 ? std::optional<double>(quantity.of(values))
+                                                                 : std::nullopt));
+    }
+    return object;
+}
+
+void addFigureAndTides(val& result, const Preparation& preparation) {
+    pondera::figure::FigureRequest request;
+    request.omega = kEarthRotation;
+    const auto figure = pondera::figure::figureOf(*preparation.prepared, request);
+    if (const auto* report = std::get_if<pondera::figure::FigureReport>(&figure)) {
+        result.set("figure", quantitiesOf(pondera::figure::figureQuantities(), *report));
+    }
+    const auto love = pondera::figure::loveOf(*preparation.prepared, 2, pondera::figure::LoveKind::tidal,
+                                              pondera::figure::Ocean::crust);
+    if (const auto* report = std::get_if<pondera::figure::LoveReport>(&love)) {
+        val numbers = quantitiesOf(pondera::figure::loveQuantities(), *report);
+        numbers.set("kind", std::string("tidal"));
+        numbers.set("ocean", std::string("crust"));
+        result.set("love", numbers);
+    } else {
+        result.set("loveUnavailable", std::get<std::string>(love));
+    }
+}
+
 val evaluateSource(const Source& source, const PreparationOptions& options, int insidePoints, int outsidePoints) {
     const Preparation preparation = prepareBody(source, options);
     if (preparation.error) {
         return failed(preparation.error->full());
     }
-    return reportBody(preparation, insidePoints, outsidePoints);
+    val result = reportBody(preparation, insidePoints, outsidePoints);
+    addFigureAndTides(result, preparation);
+    return result;
 }
 
 // The page's choices: G for the exact body; a model the editions cannot take given them sampled.

@@ -8,9 +8,10 @@ namespace pondera::app {
 // {"figure", runFigure}.
 std::span<const Subcommand> subcommands() {
 #ifdef PONDERA_FIT
-    static constexpr std::array kSubcommands{Subcommand{"fit", runFit}};
+    static constexpr std::array kSubcommands{Subcommand{"figure", runFigure}, Subcommand{"love", runLove},
+                                             Subcommand{"fit", runFit}};
 #else
-    static constexpr std::array<Subcommand, 0> kSubcommands{};
+    static constexpr std::array kSubcommands{Subcommand{"figure", runFigure}, Subcommand{"love", runLove}};
 #endif
     return kSubcommands;
 }

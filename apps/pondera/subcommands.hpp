@@ -18,6 +18,10 @@ struct Subcommand {
 // Each subcommand, registered in subcommands.cpp.
 std::span<const Subcommand> subcommands();
 
+// `pondera figure`: the hydrostatic figure of a rotating body.
+int runFigure(int argc, char** argv, layered::Output& out);
+// `pondera love`: the static elastic Love numbers of a body.
+int runLove(int argc, char** argv, layered::Output& out);
 #ifdef PONDERA_FIT
 // `pondera fit ...`: which interiors fit a body's radius, mass and moment of inertia.
 int runFit(int argc, char** argv, layered::Output& out);

@@ -149,6 +149,12 @@ class Body:
         """The (r, density) table pondera gives the editions for this body."""
     def summary(self) -> dict[str, Optional[float]]:
         """The body's quantities as `pondera --format json` gives them."""
+    def figure(self, omega: float, gm: Optional[float] = None, order: int = 1) -> dict[str, Optional[float]]:
+        """The first-order hydrostatic figure, keyed as `pondera figure --format json`."""
+    def love_numbers(
+        self, degree: int = 2, kind: Literal["tidal", "load"] = "tidal", ocean: Literal["crust", "fluid", "as-is"] = "crust"
+    ) -> dict[str, Union[str, int, Optional[float]]]:
+        """The static elastic Love numbers, keyed as `pondera love --format json`."""
 
 class EditionResult:
     """What an edition computes for a table, as far as it got."""

@@ -1,10 +1,11 @@
 #include "decimal/conversion.hpp"
 
 #include <array>
-#include <charconv>
 #include <bit>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
 #include <optional>
 

@@ -20,7 +20,7 @@ std::vector<double> lineThrough(double xa, double a, double xb, double b) {
 
 std::variant<ElasticModel, std::string> fromRows(const layered::Model& model) {
     if (model.rowVelocities.size() != model.rows.size()) {
-        return std::string("the model gives no vp and vs: the Love numbers need both in every layer");
+        return std::string("the rows give no vp and vs: the Love numbers need both in every layer");
     }
     ElasticModel elastic{model.radius, {}};
     const auto& rows = model.rows;

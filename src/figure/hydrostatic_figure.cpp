@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "figure/portable_math.hpp"
 #include "figure/radial_ode.hpp"
 #include "figure/radial_structure.hpp"
 
@@ -33,22 +34,27 @@ struct Sample {
 };
 
 // eta and ln eps from near the centre outward, at each x of `stops` (ascending, in (0, 1]).
+// With `steps`, if given, the number of steps taken.
 template <class Scalar>
 std::optional<std::vector<Sample>> integrateRadau(const RadialStructure& structure, std::span<const double> stops,
-                                                  double tolerance) {
+                                                  double tolerance, std::size_t* steps = nullptr) {
     std::array<Scalar, 2> y = {0, 0};
     std::vector<Sample> samples;
     samples.reserve(stops.size());
     double x = kCentreStart;
+    std::size_t stepsLeft = kMaxRadialSteps;
     for (const double stop : stops) {
         for (const Segment& segment : structure.segmentsBetween(x, stop)) {
-            if (!integrateRadially(RadauSystem<Scalar>{structure, segment}, y, std::log(segment.from),
-                                   std::log(segment.to), tolerance)) {
+            if (!integrateRadially(RadauSystem<Scalar>{structure, segment}, y, portableLog(segment.from),
+                                   portableLog(segment.to), tolerance, stepsLeft)) {
                 return std::nullopt;
             }
         }
         x = std::max(x, stop);
         samples.push_back({stop, static_cast<double>(y[0]), static_cast<double>(y[1])});
+    }
+    if (steps != nullptr) {
+        *steps = kMaxRadialSteps - stepsLeft;
     }
     return samples;
 }
@@ -70,6 +76,14 @@ SurfaceValues surfaceValues(double eta, double m) {
 double largestDifference(const SurfaceValues& a, const SurfaceValues& b) {
     return std::max({std::fabs(a.eta - b.eta), std::fabs(a.flattening - b.flattening), std::fabs(a.j2 - b.j2),
                      std::fabs(a.k2 - b.k2), std::fabs(a.radau - b.radau)});
+}
+
+// What rounding may add over the steps taken, where the two runs take the same ones (a body of
+// many thin layers, each crossed in one step): an ulp of the largest value per step.
+double roundingBound(std::size_t steps, const SurfaceValues& v) {
+    const double largest = std::max({std::fabs(v.eta), std::fabs(v.flattening), std::fabs(v.j2), std::fabs(v.k2),
+                                     std::fabs(v.radau)});
+    return static_cast<double>(steps) * std::numeric_limits<double>::epsilon() * largest;
 }
 
 }  // namespace
@@ -105,7 +119,8 @@ std::variant<HydrostaticFigure, std::string> hydrostaticFigure(const layered::La
         stops.push_back(static_cast<double>(i) / static_cast<double>(n));
     }
     stops.push_back(1.0);
-    const auto fine = integrateRadau<double>(structure, stops, kTolerance);
+    std::size_t steps = 0;
+    const auto fine = integrateRadau<double>(structure, stops, kTolerance, &steps);
     const std::array<double, 1> surface = {1.0};
     const auto coarse = integrateRadau<double>(structure, surface, kCoarseTolerance);
     if (!fine || !coarse || !std::isfinite(fine->back().eta) || !std::isfinite(coarse->back().eta)) {
@@ -124,13 +139,13 @@ std::variant<HydrostaticFigure, std::string> hydrostaticFigure(const layered::La
     figure.radauMomentOfInertiaFactor = values.radau;
     figure.momentOfInertiaFactor = summary.momentOfInertiaFactor;
     figure.radauDifference = values.radau - summary.momentOfInertiaFactor;
-    figure.errorEstimate = largestDifference(values, rough);
+    figure.errorEstimate = std::max(largestDifference(values, rough), roundingBound(steps, values));
     if (n > 0) {
         const double surfaceLog = fine->back().logEpsilon;
-        figure.profile.push_back({0.0, values.flattening * std::exp(-surfaceLog), 0.0});
+        figure.profile.push_back({0.0, values.flattening * portableExp(-surfaceLog), 0.0});
         for (const Sample& sample : *fine) {
             figure.profile.push_back(
-                {sample.x * summary.radius, values.flattening * std::exp(sample.logEpsilon - surfaceLog), sample.eta});
+                {sample.x * summary.radius, values.flattening * portableExp(sample.logEpsilon - surfaceLog), sample.eta});
         }
     }
     return figure;

@@ -71,7 +71,7 @@ std::array<double, 2> twoLayerFigure(const TwoLayers& c, double omega) {
 
 TEST(HydrostaticFigure, TwoLayersAsTheirLevelSurfacesGiveIt) {
     const TwoLayers cases[] = {{0.55, 11000.0, 4400.0}, {0.3, 8000.0, 3000.0}, {0.9, 6000.0, 1000.0},
-                               {0.5, 2000.0, 3000.0}};
+                               {0.5, 2000.0, 3000.0}, {0.5, 0.0, 3000.0}};  // the last hollow
     constexpr double kRadius = 6e6;
     for (const TwoLayers& c : cases) {
         const std::vector<layered::PolynomialLayer> layers = {{c.alpha * kRadius, {c.core}}, {kRadius, {c.mantle}}};

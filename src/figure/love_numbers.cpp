@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 
+#include "figure/portable_math.hpp"
 #include "figure/radial_ode.hpp"
 #include "figure/radial_structure.hpp"
 #include "layered/layered_body.hpp"
@@ -126,7 +127,9 @@ SolidState<Scalar> solidCentre(Elasticity e, int degree) {
 
 // Where the integration starts: far enough in that what is not regular has died out at the
 // surface, far enough out that the solutions (growing as x^n) stay within a double's range.
-double centreStart(int degree) { return std::max(1e-3, std::pow(10.0, -30.0 / degree)); }
+constexpr double kLn10 = 2.30258509299404568402;
+
+double centreStart(int degree) { return std::max(1e-3, portableExp(-30.0 / degree * kLn10)); }
 
 template <class Scalar>
 Scalar component(const SolidState<Scalar>& y, const std::array<Scalar, 3>& c, std::size_t i) {
@@ -262,6 +265,7 @@ std::variant<LoveNumbers, std::string> loveNumbersAt(const ElasticModel& model, 
     bool started = false;
     double bottom = 0.0;
     double bottomRadius = 0.0;
+    std::size_t stepsLeft = kMaxRadialSteps;
     for (const ElasticLayer& layer : model.layers) {
         const double top = layer.top / summary.radius;
         const double from = std::max(bottom, x0);
@@ -272,7 +276,7 @@ std::variant<LoveNumbers, std::string> loveNumbersAt(const ElasticModel& model, 
         }
         const Segment segment{from, top, bottomRadius, layer.top};
         const bool fluid = isFluid(layer);
-        const ScaledPoint floor = structure.at(segment, std::log(from));
+        const ScaledPoint floor = structure.at(segment, portableLog(from));
         if (!started) {
             started = true;
             state.fluid = fluid;
@@ -284,14 +288,14 @@ std::variant<LoveNumbers, std::string> loveNumbersAt(const ElasticModel& model, 
         } else if (fluid && !state.fluid) {
             enterFluid(state, from, floor.density, floor.gravity);
         } else if (!fluid && state.fluid) {
-            const ScaledPoint below = structure.at(Segment{bottom, bottom, 0.0, bottomRadius}, std::log(bottom));
+            const ScaledPoint below = structure.at(Segment{bottom, bottom, 0.0, bottomRadius}, portableLog(bottom));
             leaveFluid(state, from, below.density, below.gravity);
         }
         const bool reached =
-            fluid ? integrateRadially(FluidSystem<Scalar>{structure, segment, degree}, state.liquid, std::log(from),
-                                      std::log(top), tolerance)
+            fluid ? integrateRadially(FluidSystem<Scalar>{structure, segment, degree}, state.liquid, portableLog(from),
+                                      portableLog(top), tolerance, stepsLeft)
                   : integrateRadially(SolidSystem<Scalar>{structure, layer, units, segment, degree}, state.solid,
-                                      std::log(from), std::log(top), tolerance);
+                                      portableLog(from), portableLog(top), tolerance, stepsLeft);
         if (!reached) {
             return std::string("the equations could not be integrated on this body");
         }
@@ -329,6 +333,7 @@ std::variant<LoveNumbers, std::string> loveNumbersAt(const ElasticModel& model, 
         result.l = static_cast<double>(component(y, c, 2));
         result.k = static_cast<double>(-component(y, c, 4) - 1);
     }
+    result.steps = kMaxRadialSteps - stepsLeft;
     if (!std::isfinite(result.h) || !std::isfinite(result.k) || !(std::isfinite(result.l) || std::isnan(result.l))) {
         return std::string("the equations could not be integrated on this body");
     }
@@ -350,7 +355,11 @@ std::variant<LoveNumbers, std::string> loveNumbers(const ElasticModel& model, do
         return fine;
     }
     const auto gap = [](double a, double b) { return std::isnan(a) && std::isnan(b) ? 0.0 : std::fabs(a - b); };
-    result->errorEstimate = std::max({gap(result->h, rough->h), gap(result->k, rough->k), gap(result->l, rough->l)});
+    // With the rounding the steps may add where both runs take the same ones (many thin layers).
+    const double largest = std::max({std::fabs(result->h), std::fabs(result->k), std::isnan(result->l) ? 0.0 : std::fabs(result->l)});
+    const double rounding = static_cast<double>(result->steps) * std::numeric_limits<double>::epsilon() * largest;
+    result->errorEstimate =
+        std::max({gap(result->h, rough->h), gap(result->k, rough->k), gap(result->l, rough->l), rounding});
     return fine;
 }
 

@@ -3,6 +3,7 @@
 // spheroidal equations of Takeuchi and Saito at zero frequency in the solid, and Saito's (1974)
 // static equations for the potential alone in a fluid, where the density perturbation follows
 // the level surfaces.
+#include <cstddef>
 #include <optional>
 #include <span>
 #include <string>
@@ -25,6 +26,7 @@ struct LoveNumbers {
     double k;
     double l;
     double errorEstimate;  // bounds the error of h, k and l
+    std::size_t steps = 0;  // the integration's
 };
 
 // Of degree 2 .. kMaxLoveDegree, with the layers as given (see withOcean). With a fluid top

@@ -18,18 +18,32 @@ namespace {
 constexpr double kG = 6.67430e-11;
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
+// Kelvin's homogeneous incompressible sphere, of degree n: k = 3 / (2 (n - 1)) / (1 + z),
+// h = (2n + 1) / (2 (n - 1)) / (1 + z), l = 3 / (2 n (n - 1)) / (1 + z), z = (2n^2 + 4n + 3) mu / (n rho g R);
+// at n = 2, k2 = (3/2) / (1 + 19 mu / (2 rho g R)), h2 = (5/3) k2, l2 = k2 / 2. A load on it acts as
+// its potential less the pressure of its weight: h' = -(2n - 2)/3 h, and so k' and l'.
 TEST(LoveNumbers, KelvinsIncompressibleSphere) {
     constexpr double kRadius = 6.371e6;
     constexpr double kDensity = 5514.0;
     const double gravity = 4.0 / 3.0 * std::numbers::pi * kG * kDensity * kRadius;
-    for (const double vs : {500.0, 3000.0, 6000.0, 20000.0}) {
-        const ElasticModel model{kRadius, {{kRadius, {kDensity}, {kInfinity}, {vs}}}};
-        const auto love = std::get<LoveNumbers>(loveNumbers(model, kG, 2, LoveKind::tidal));
-        const double mu = kDensity * vs * vs;
-        const double k2 = 1.5 / (1.0 + 19.0 * mu / (2.0 * kDensity * gravity * kRadius));
-        EXPECT_NEAR(love.k / k2, 1.0, 1e-12) << vs;
-        EXPECT_NEAR(love.h / (5.0 / 3.0 * k2), 1.0, 1e-12) << vs;
-        EXPECT_NEAR(love.l / (0.5 * k2), 1.0, 1e-12) << vs;
+    for (const int n : {2, 3, 5}) {
+        for (const double vs : {1000.0, 3000.0, 6000.0, 20000.0}) {
+            const ElasticModel model{kRadius, {{kRadius, {kDensity}, {kInfinity}, {vs}}}};
+            const auto love = std::get<LoveNumbers>(loveNumbers(model, kG, n, LoveKind::tidal));
+            const auto load = std::get<LoveNumbers>(loveNumbers(model, kG, n, LoveKind::load));
+            const double mu = kDensity * vs * vs;
+            const double z = (2.0 * n * n + 4.0 * n + 3.0) * mu / (n * kDensity * gravity * kRadius);
+            const double k = 3.0 / (2.0 * (n - 1)) / (1.0 + z);
+            const double h = (2.0 * n + 1.0) / (2.0 * (n - 1)) / (1.0 + z);
+            const double l = 3.0 / (2.0 * n * (n - 1)) / (1.0 + z);
+            const double loadFactor = -(2.0 * n - 2.0) / 3.0;
+            EXPECT_NEAR(love.k / k, 1.0, 1e-12) << n << " " << vs;
+            EXPECT_NEAR(love.h / h, 1.0, 1e-12) << n << " " << vs;
+            EXPECT_NEAR(love.l / l, 1.0, 1e-12) << n << " " << vs;
+            EXPECT_NEAR(load.h / (loadFactor * h), 1.0, 1e-12) << n << " " << vs;
+            EXPECT_NEAR(load.k / (loadFactor * k), 1.0, 1e-12) << n << " " << vs;
+            EXPECT_NEAR(load.l / (loadFactor * l), 1.0, 1e-12) << n << " " << vs;
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "figure/portable_math.hpp"
+
 namespace pondera::figure {
 
 RadialStructure::RadialStructure(const layered::LayeredBody& body, std::span<const double> jumps)
@@ -40,9 +42,10 @@ std::vector<Segment> RadialStructure::segmentsBetween(double x0, double x1) cons
 
 ScaledPoint RadialStructure::at(const Segment& segment, double t) const {
     const double lowest = std::nextafter(segment.bottom, segment.top);
-    const double r = std::clamp(std::exp(t) * radius_, lowest, segment.top);
+    const double r = std::clamp(portableExp(t) * radius_, lowest, segment.top);
     const double x = r / radius_;
-    const layered::RadialPoint point = body_.at(r);
+    const layered::RadialPoint point =
+        body_.at(r, layered::LayeredBody::kDensity | layered::LayeredBody::kEnclosedMass);
     const double density = point.density / meanDensity_;
     const double massInside = point.enclosedMass / mass_;
     const double gravity = massInside / (x * x);

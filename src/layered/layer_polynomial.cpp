@@ -73,6 +73,9 @@ std::size_t termsOf(std::span<const double> coefficients) {
 // Each product's exponent kept apart from its mantissa.
 int largestTermExponent(std::span<const double> coefficients, double x) {
     int largest = std::numeric_limits<int>::min();
+    if (!std::isfinite(x)) {
+        return largest;
+    }
     int xExponent = 0;
     const double xMantissa = x > 0.0 ? std::frexp(x, &xExponent) : 0.0;
     for (std::size_t i = 0; i < coefficients.size(); ++i) {
@@ -174,6 +177,9 @@ std::optional<double> negativeDensityAt(std::span<const double> coefficients, do
     const std::size_t terms = termsOf(coefficients);
     if (terms == 1) {
         return coefficients[0] < 0.0 ? std::optional<double>(below) : std::nullopt;
+    }
+    if (!std::isfinite(top / scale) || !std::isfinite(below / scale)) {
+        return std::numeric_limits<double>::quiet_NaN();
     }
     // Terms of size about 1, which no step below can overflow.
     const int largest = largestTermExponent(coefficients.first(terms), top / scale);

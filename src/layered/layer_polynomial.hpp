@@ -20,12 +20,13 @@ std::vector<DoubleDouble> shiftedTo(std::span<const double> coefficients, double
 // sum of e_j t^j at t = (r - anchor) / scale, the difference and the quotient kept in double-double.
 double shiftedAt(std::span<const DoubleDouble> shifted, double r, double anchor, double scale);
 
-// The exponent (as frexp gives it) of the largest term |c_i| x^i; INT_MIN when every term is 0.
+// The exponent (as frexp gives it) of the largest term |c_i| x^i; INT_MIN when every term is 0
+// or x is not finite.
 int largestTermExponent(std::span<const double> coefficients, double x);
 
 // A radius in [below, top] where p(r / scale) is negative, or nothing when p is 0 or more on the whole
 // of it. A dip below 0 smaller than 2^-90 of the size of p's terms on the layer counts as 0. Not a
-// number when the coefficients are too far apart in size to be told.
+// number when the coefficients are too far apart in size to be told, or r / scale is not finite.
 std::optional<double> negativeDensityAt(std::span<const double> coefficients, double scale, double below,
                                         double top);
 

@@ -340,7 +340,7 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
         const double outerDensity = std::max(outerShift.front().hi + outerShift.front().lo, 0.0);
         layers_.push_back({top, innerDensity, outerDensity, 0.0, 0.0});
         Polynomial polynomial{static_cast<std::uint32_t>(coefficients_.size()), 0, 2.0, 0,
-                              static_cast<std::uint32_t>(shifted_.size()), 0, 0, 0};
+                              static_cast<std::uint32_t>(shifted_.size()), 0, 0, 0, 0, 0};
         if (scaled.size() > 2) {
             polynomial.terms = static_cast<std::uint32_t>(scaled.size());
             for (const auto* shift : {&innerShift, &outerShift}) {
@@ -639,12 +639,17 @@ void LayeredBody::preparePressureForms() {
     pressureForms_.clear();
     for (std::size_t k = 0; k < layers_.size(); ++k) {
         Polynomial& p = polynomials_[k];
-        if (p.terms == 0 || p.massTerms == 0) {
+        if (p.terms == 0) {
+            continue;
+        }
+        if (p.massTerms == 0) {
+            preparePotentialForm(k, std::span<const double>(coefficients_.data() + p.start, p.terms));
             continue;
         }
         const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
         const double outer = layers_[k].outer;
         const std::span<const double> e(coefficients_.data() + p.start, p.terms);
+        preparePotentialForm(k, e);
         const std::span<const double> mass(coefficients_.data() + p.start + 4 * p.terms, p.massTerms);
         // rho m in w = s / scale_.
         std::vector<double> m(mass.begin(), mass.end());
@@ -801,6 +806,42 @@ void LayeredBody::preparePressurePieces(std::size_t k, std::span<const double> e
     pressureForms_.insert(pressureForms_.end(), forms.begin(), forms.end());
 }
 
+// The integral of rho(s) s from r to the layer's top b that the potential needs, as
+// (b - r) Gamma(t), t = (r - a) / scale: with rho = sum of e_j t^j about the inner end a,
+// rho s = sum of h_k t^k, h_k = a e_k + scale e_(k-1), and Gamma collects
+// (tb^(k+1) - t^(k+1)) / (k + 1) with tb - t taken out. Where its terms would cancel by more
+// than kMassFormCancellation, none: the rule serves.
+void LayeredBody::preparePotentialForm(std::size_t k, std::span<const double> e) {
+    Polynomial& p = polynomials_[k];
+    const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
+    const double outer = layers_[k].outer;
+    const std::size_t terms = e.size() + 1;
+    std::vector<double> gamma(terms), size(terms);
+    const double tb = (outer - inner) / scale_;
+    for (std::size_t j = terms; j-- > 0;) {
+        const double h = (j < e.size() ? inner * e[j] : 0.0) + (j >= 1 ? scale_ * e[j - 1] : 0.0);
+        const double magnitude = (j < e.size() ? inner * std::fabs(e[j]) : 0.0) + (j >= 1 ? scale_ * std::fabs(e[j - 1]) : 0.0);
+        gamma[j] = h / static_cast<double>(j + 1) + (j + 1 < terms ? tb * gamma[j + 1] : 0.0);
+        size[j] = magnitude / static_cast<double>(j + 1) + (j + 1 < terms ? tb * size[j + 1] : 0.0);
+    }
+    constexpr int kSamples = 64;
+    for (int i = 0; i < kSamples; ++i) {
+        const double t = tb * i / kSamples;
+        double value = 0.0;
+        double bound = 0.0;
+        for (std::size_t j = terms; j-- > 0;) {
+            value = value * t + gamma[j];
+            bound = bound * t + size[j];
+        }
+        if (!(bound <= kMassFormCancellation * value) || !std::isfinite(bound)) {
+            return;
+        }
+    }
+    p.potentialStart = static_cast<std::uint32_t>(potentialForms_.size());
+    p.potentialTerms = static_cast<std::uint32_t>(terms);
+    potentialForms_.insert(potentialForms_.end(), gamma.begin(), gamma.end());
+}
+
 // The pressure within layer k from r to its top, over G, in the body's units.
 double LayeredBody::pressureInLayer(std::size_t k, double r) const {
     if (!polynomials_.empty() && polynomials_[k].pressurePieces != 0) {
@@ -869,7 +910,33 @@ Summary LayeredBody::summary() const {
     };
 }
 
+std::vector<double> LayeredBody::layerTops() const {
+    std::vector<double> tops;
+    tops.reserve(layers_.size());
+    for (const Layer& layer : layers_) {
+        tops.push_back(std::ldexp(layer.outer, lengthExponent_));
+    }
+    return tops;
+}
+
+// The layer holding r, looked for first in layer `hint` and the next one.
+std::size_t LayeredBody::layerFrom(double r, std::size_t hint) const {
+    const std::size_t n = layers_.size();
+    for (std::size_t k = hint; k < n && k <= hint + 1; ++k) {
+        const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
+        if (r <= layers_[k].outer && (k == 0 || r > inner)) {
+            return k;
+        }
+    }
+    return layerAt(r);
+}
+
 RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
+    std::size_t layer = 0;
+    return at(radius, wanted, layer);
+}
+
+RadialPoint LayeredBody::at(double radius, unsigned wanted, std::size_t& layer) const {
     if (radius > bodyRadius_) {
         // G M / r^2 with r's exponent apart: r may lie far beyond the body's units.
         const Scaled g = split(gravConstant_);
@@ -881,7 +948,8 @@ RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
                 value({gravity, g.exponent + 3 * length + density - 2 * r.exponent}), 0.0};
     }
     const double r = toBodyLength_(radius);
-    const std::size_t k = layerAt(r);
+    const std::size_t k = layerFrom(r, layer);
+    layer = k;
     RadialPoint point{radius, 0.0, 0.0, 0.0, 0.0};
     if ((wanted & kDensity) != 0) {
         point.density = std::ldexp(densityAt(k, r), densityExponent_);
@@ -895,6 +963,13 @@ RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
         point.pressure = pressureUnit_(gravMantissa_ * (layers_[k].pressureAbove + pressureInLayer(k, r)));
     }
     if ((wanted & (kEnclosedMass | kAcceleration)) == 0) {
+        return point;
+    }
+    // At the top of a polynomial layer with a mass form, the mass the summary's sums give there.
+    if (r == layers_[k].outer && !polynomials_.empty() && polynomials_[k].massTerms != 0 && r >= kTiny) {
+        const double mass = k + 1 < layers_.size() ? layers_[k + 1].massBelow : mass_;
+        point.enclosedMass = massUnit_(mass);
+        point.acceleration = gravityUnit_(gravMantissa_ * (mass / (r * r)));
         return point;
     }
     if (k == 0) {
@@ -951,8 +1026,19 @@ double LayeredBody::potentialAt(double radius) const {
     } else {
         massOverR = (layers_[k].massBelow + visit(k, [&](const auto& l) { return l.shellMass(r); }, true)) / r;
     }
-    const double inLayer =
-        visit(k, [&](const auto& l) { return gaussOver(r, l.outer, [&](double s) { return l.density(s) * s; }); });
+    double inLayer = 0.0;
+    if (!polynomials_.empty() && polynomials_[k].potentialTerms != 0) {
+        const Polynomial& p = polynomials_[k];
+        const double inner = k == 0 ? 0.0 : layers_[k - 1].outer;
+        const double t = (r - inner) / scale_;
+        double gamma = 0.0;
+        for (std::size_t j = p.potentialTerms; j-- > 0;) {
+            gamma = gamma * t + potentialForms_[p.potentialStart + j];
+        }
+        inLayer = std::max((layers_[k].outer - r) * gamma, 0.0);
+    } else {
+        inLayer = visit(k, [&](const auto& l) { return gaussOver(r, l.outer, [&](double s) { return l.density(s) * s; }); });
+    }
     const double sum = massOverR + 4.0 * kPi * (potentialAbove_[k] + inLayer);
     return -value({g.mantissa * sum, g.exponent + 2 * length + density});
 }

@@ -72,6 +72,12 @@ public:
     // Any radius from 0 up; outside the body the density and pressure are 0. At a layer top the
     // density is the inner layer's.
     RadialPoint at(double radius, unsigned wanted = kEverything) const;
+    // The same, for radii in ascending order: `layer` is where the last one was found (0 to
+    // start), so that a sweep walks the layers once instead of searching for each point.
+    RadialPoint at(double radius, unsigned wanted, std::size_t& layer) const;
+    // The radii (m) at which one layer meets the next, from the centre outward: where the
+    // density may jump or bend.
+    std::vector<double> layerTops() const;
     // The gravitational potential in J/kg, 0 at infinity: -G (m(r) / r + 4 pi (the integral of
     // rho(s) s from r to R)) inside, -G M / r outside.
     double potentialAt(double radius) const;
@@ -94,6 +100,7 @@ private:
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
     void preparePressureForms();
+    void preparePotentialForm(std::size_t k, std::span<const double> e);
     void preparePressurePieces(std::size_t k, std::span<const double> e, std::span<const double> mass);
     double pressureInLayer(std::size_t k, double r) const;
     void integratePotential();
@@ -102,6 +109,7 @@ private:
     template <class Visitor>
     double visit(std::size_t k, Visitor visitor, bool atPoint = false) const;
     std::size_t layerAt(double r) const;
+    std::size_t layerFrom(double r, std::size_t hint) const;
     double densityAt(std::size_t k, double r) const;
 
     // Times 2^exponent: one multiplication where 2^exponent is a double, as exact as ldexp.
@@ -137,11 +145,15 @@ private:
         std::uint32_t pressureStart;
         std::uint32_t pressureTerms;
         std::uint32_t pressurePieces;
+        // The potential's integral of rho s in closed form at potentialForms_[potentialStart ..).
+        std::uint32_t potentialStart;
+        std::uint32_t potentialTerms;
     };
     std::vector<Polynomial> polynomials_;
     std::vector<double> coefficients_;
     std::vector<DoubleDouble> shifted_;
     std::vector<double> pressureForms_;
+    std::vector<double> potentialForms_;
     double scale_ = 1.0;
     // The editions' profile at the first and the last table radius (in m and kg/m^3).
     double firstRadius_ = 0.0;

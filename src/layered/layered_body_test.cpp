@@ -607,5 +607,37 @@ TEST(LayeredBody, TheReferenceEarthToTheLastDigits) {
     }
 }
 
+TEST(LayeredBody, AWalkThroughTheLayersGivesWhatASearchGives) {
+    std::vector<TableEntry> rows;
+    for (int i = 0; i <= 1000; ++i) {
+        rows.push_back({i * 1000.0, 9000.0 - 5.0 * i});
+    }
+    const LayeredBody body(rows, 1e6, kEditionGravConstant);
+    std::size_t layer = 0;
+    // Ascending, then back down and out of order, through tops and between them.
+    for (double r : {0.0, 1.0, 999.0, 1000.0, 1000.5, 2000.0, 2500.0, 7e5, 7e5 + 1, 1e6, 3e5, 3e5, 0.0, 5e5, 1e6}) {
+        const RadialPoint walked = body.at(r, LayeredBody::kEverything, layer);
+        const RadialPoint searched = body.at(r);
+        EXPECT_EQ(walked.density, searched.density) << r;
+        EXPECT_EQ(walked.enclosedMass, searched.enclosedMass) << r;
+        EXPECT_EQ(walked.acceleration, searched.acceleration) << r;
+        EXPECT_EQ(walked.pressure, searched.pressure) << r;
+    }
+}
+
+}  // namespace
+}  // namespace pondera::layered
+
+namespace pondera::layered {
+namespace {
+
+// No coefficient to scale by: the body is empty, and nothing overflows on the way (as the sanitizers check).
+TEST(LayeredBody, PolynomialLayersOfZeroDensityThroughout) {
+    const std::vector<PolynomialLayer> layers = {{500.0, {0.0}}, {1000.0, {0.0, 0.0}}};
+    const LayeredBody body(layers, 1000.0, kCodataGravConstant);
+    EXPECT_EQ(body.summary().mass, 0.0);
+    EXPECT_EQ(body.at(700.0).density, 0.0);
+}
+
 }  // namespace
 }  // namespace pondera::layered

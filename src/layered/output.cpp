@@ -487,6 +487,7 @@ void writeReport(Output& out, const ReportRequest& request, const PreparedBody& 
     PointRadii radii(request, prepared.radius);
     const ReportStart start{prepared.gravConstant, prepared.summary, editions, radii.any()};
     ReportWriter writer(out, request.format, request.units, start);
+    std::size_t layer = 0;  // a profile's radii ascend: each point starts from the last one's layer
     for (std::vector<double> block = radii.nextBlock(); !block.empty(); block = radii.nextBlock()) {
         std::vector<std::vector<std::optional<double>>> accelerations;
         for (EditionTrack& edition : editions) {
@@ -497,7 +498,7 @@ void writeReport(Output& out, const ReportRequest& request, const PreparedBody& 
             for (std::size_t e = 0; e < editions.size(); ++e) {
                 atPoint[e] = accelerations[e][i];
             }
-            writer.point({prepared.body, prepared.body.at(block[i])}, atPoint);
+            writer.point({prepared.body, prepared.body.at(block[i], LayeredBody::kEverything, layer)}, atPoint);
         }
     }
     writer.finish();

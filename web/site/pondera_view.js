@@ -134,6 +134,30 @@ function plots(result) {
 }
 
 // The library's answer, or its failure (no memory for a huge input, say) as a message.
+// The figure for Earth's rotation and, where the model gives vp and vs, the Love numbers of degree 2,
+// as `pondera figure --omega 7.292115e-5` and `pondera love` give them.
+const FIGURE_ROWS = [['eta_surface', 'η(R)'], ['flattening', 'f'], ['inverse_flattening', '1/f'], ['j2', 'J2'],
+  ['k2_fluid', 'k2, fluid'], ['radau_moment_of_inertia_factor', 'I/(M R²), Darwin–Radau'],
+  ['moment_of_inertia_factor', 'I/(M R²), exact'], ['error_estimate', 'error estimate']];
+const LOVE_ROWS = [['h', 'h'], ['k', 'k'], ['l', 'l'], ['error_estimate', 'error estimate']];
+
+function figureTable(result) {
+  const rows = (values, names) => names.map(([key, label]) =>
+    element('tr', {}, element('th', {}, label), element('td', { 'data-key': key }, String(values[key]))));
+  const parts = [];
+  if (result.figure) {
+    parts.push(element('h3', {}, 'Hydrostatic figure, first order, at Earth\'s rotation (7.292115e-5 rad/s)'),
+      element('table', { id: 'pondera-figure' }, element('tbody', {}, ...rows(result.figure, FIGURE_ROWS))));
+  }
+  if (result.love) {
+    parts.push(element('h3', {}, 'Static tidal Love numbers of degree 2, the ocean made crust'),
+      element('table', { id: 'pondera-love' }, element('tbody', {}, ...rows(result.love, LOVE_ROWS))));
+  } else if (result.loveUnavailable) {
+    parts.push(element('p', { class: 'hint' }, `Love numbers: ${result.loveUnavailable}`));
+  }
+  return element('div', { id: 'pondera-tides' }, ...parts);
+}
+
 function attempt(compute) {
   try {
     return compute();
@@ -171,7 +195,8 @@ function showResult(output, result, started) {
     element('p', { class: 'hint' }, `${result.name}: G = ${result.gravConstant} m³/(kg s²)` +
       (sameG ? ', as the editions use; ' : `; the editions use ${result.editionGravConstant}; `) +
       `computed in ${(performance.now() - started).toFixed(0)} ms.`),
-    ...samplingNote(result), element('div', { class: 'table-frame' }, summaryTable(result)), ...notes, plots(result));
+    ...samplingNote(result), element('div', { class: 'table-frame' }, summaryTable(result)), ...notes, figureTable(result),
+    plots(result));
   output.dataset.ready = 'true';
 }
 
