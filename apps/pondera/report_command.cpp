@@ -16,6 +16,7 @@
 #include "layered/stream.hpp"
 #include "layered/table_text.hpp"
 #include "portable/descriptor_io.hpp"
+#include "body_options.hpp"
 #include "subcommands.hpp"
 
 namespace pondera::app {
@@ -44,23 +45,6 @@ struct Options {
 };
 
 // The command line
-
-// A number as the editions read it, or why not; `positive` asks for one above 0.
-std::string numberProblem(const std::string& text, bool positive) {
-    const auto value = readNumber(text);
-    if (const auto* message = std::get_if<std::string>(&value)) {
-        return *message;
-    }
-    if (positive && !(std::get<double>(value) > 0.0)) {
-        return "must be above 0";
-    }
-    if (std::get<double>(value) < 0.0) {
-        return "must be 0 or more";
-    }
-    return {};
-}
-
-double numberIn(const std::string& text) { return std::get<double>(readNumber(text)) + 0.0; }
 
 // "r[,r...]", blanks around each allowed ("3480e3, 1221.5e3"), each checked by numberProblem.
 std::vector<std::string> fieldsOf(const std::string& text) {

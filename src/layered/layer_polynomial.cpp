@@ -5,10 +5,7 @@
 #include <limits>
 
 namespace pondera::layered {
-namespace {
 
-// a * b - product exactly, by Dekker's splitting (the same on every platform, with or without a
-// fused multiply-add): for |a|, |b| below 2^995.
 double productError(double a, double b, double product) {
     constexpr double kSplitter = 134217729.0;  // 2^27 + 1
     const auto split = [](double v, double& high, double& low) {
@@ -21,6 +18,8 @@ double productError(double a, double b, double product) {
     split(b, bHigh, bLow);
     return ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
 }
+
+namespace {
 
 DoubleDouble twoSum(double a, double b) {
     const double sum = a + b;

@@ -14,6 +14,10 @@ struct DoubleDouble {
     double lo = 0.0;
 };
 
+// a * b - product exactly, by Dekker's splitting (the same on every platform, with or without a
+// fused multiply-add): for |a|, |b| below 2^995.
+double productError(double a, double b, double product);
+
 // The coefficients e_j of p(x0 + t) = sum of e_j t^j, for p = c0 + c1 x + ... and x0 = anchor / scale.
 std::vector<DoubleDouble> shiftedTo(std::span<const double> coefficients, double anchor, double scale);
 

@@ -196,21 +196,6 @@ double pieceRatioFor(double termSize, double density) {
 
 namespace {
 
-// a * b = product + error exactly, by Dekker's splitting (no fused multiply-add): for |a|, |b|
-// below 2^995.
-double productError(double a, double b, double product) {
-    constexpr double kSplitter = 134217729.0;  // 2^27 + 1
-    const auto split = [](double v, double& high, double& low) {
-        const double t = kSplitter * v;
-        high = t - (t - v);
-        low = v - high;
-    };
-    double aHigh = 0.0, aLow = 0.0, bHigh = 0.0, bLow = 0.0;
-    split(a, aHigh, aLow);
-    split(b, bHigh, bLow);
-    return ((aHigh * bHigh - product) + aHigh * bLow + aLow * bHigh) + aLow * bLow;
-}
-
 // a + b = sum + error exactly (Knuth).
 double sumError(double a, double b, double sum) {
     const double bPart = sum - a;
