@@ -136,6 +136,43 @@ double extendedToDouble(Extended value) {
     return bitCast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
 }
 
+// 10^0 to 10^22, each exactly a double.
+constexpr auto kExactPowers = [] {
+    std::array<double, 23> powers{};
+    powers[0] = 1.0;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10.0;
+    }
+    return powers;
+}();
+
+// digits * 10^power by one correctly rounded multiplication or division, where that is the value
+// of the two roundings too: digits and 10^|power| are doubles, and the exact remainder (an fma
+// gives it without rounding) puts the decimal well inside half a gap from the result, so that
+// rounding to 64 bits first cannot move it onto or across a halfway point. Nothing otherwise.
+std::optional<double> oneOperation(std::uint64_t digits, long power) {
+    constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
+    if (digits == 0 || digits > kLargestExact || power < -22 || power > 22) {
+        return std::nullopt;
+    }
+    const auto a = static_cast<double>(digits);
+    const double b = kExactPowers[static_cast<std::size_t>(power < 0 ? -power : power)];
+    const double result = power < 0 ? a / b : a * b;
+    if (!std::isfinite(result)) {
+        return std::nullopt;
+    }
+    // The gap to the next double down: the smaller of the two about the result.
+    const double gap = result - bitCast<double>(bitCast<std::uint64_t>(result) - 1);
+    constexpr double kSafe = 0.49;  // of the gap; half less 2^-11 would do
+    if (power < 0) {
+        // a - result * b exactly; the decimal lies at -remainder / b from the result.
+        const double remainder = std::fma(result, b, -a);
+        return std::fabs(remainder) < kSafe * gap * b ? std::optional<double>(result) : std::nullopt;
+    }
+    const double error = std::fma(a, b, -result);  // the decimal less the result, exactly
+    return std::fabs(error) < kSafe * gap ? std::optional<double>(result) : std::nullopt;
+}
+
 struct Mantissa {
     std::uint64_t digits = 0;
     long power = 0;  // decimal exponent of the last kept digit
@@ -221,7 +258,9 @@ bool parseExponent(std::string_view text, std::size_t i, long& exponent) {
 
 }  // namespace
 
-std::optional<double> convertNumber(std::string_view text) {
+std::optional<double> convertNumber(std::string_view text) { return convertNumber(text, true); }
+
+std::optional<double> convertNumber(std::string_view text, bool shortcut) {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -237,6 +276,11 @@ std::optional<double> convertNumber(std::string_view text) {
         return negative ? -0.0 : 0.0;
     }
     const long power = mantissa.power + exponent;
+    if (shortcut) {
+        if (const std::optional<double> quick = oneOperation(mantissa.digits, power)) {
+            return negative ? -*quick : *quick;
+        }
+    }
     if (power > 308) {
         return std::nullopt;  // at least 10^309
     }
