@@ -146,30 +146,34 @@ constexpr auto kExactPowers = [] {
     return powers;
 }();
 
-// digits * 10^power by one correctly rounded multiplication or division, where that is the value
-// of the two roundings too: digits and 10^|power| are doubles, and the exact remainder (an fma
-// gives it without rounding) puts the decimal well inside half a gap from the result, so that
-// rounding to 64 bits first cannot move it onto or across a halfway point. Nothing otherwise.
-std::optional<double> oneOperation(std::uint64_t digits, long power) {
-    constexpr std::uint64_t kLargestExact = std::uint64_t{1} << 53;
-    if (digits == 0 || digits > kLargestExact || power < -22 || power > 22) {
+// digits * 10^power from correctly rounded floating-point operations, where that is the value of
+// the two roundings too. digits = high + low with high of 53 bits and low below 2^7, each a double,
+// as 10^|power| is; an fma gives each step's error exactly, so that the decimal is known to within
+// 2^-50 of a gap about the result, and the result is taken only where the decimal lies well inside
+// half a gap from it: rounding to 64 bits first cannot move it onto or across a halfway point.
+std::optional<double> byFloatingPoint(std::uint64_t digits, long power) {
+    if (digits == 0 || power < -22 || power > 22) {
         return std::nullopt;
     }
-    const auto a = static_cast<double>(digits);
-    const double b = kExactPowers[static_cast<std::size_t>(power < 0 ? -power : power)];
-    const double result = power < 0 ? a / b : a * b;
-    if (!std::isfinite(result)) {
-        return std::nullopt;
+    const int width = std::bit_width(digits);
+    const std::uint64_t lowBits = width > 53 ? digits & ((std::uint64_t{1} << (width - 53)) - 1) : 0;
+    const auto high = static_cast<double>(digits - lowBits);
+    const auto low = static_cast<double>(lowBits);
+    const double ten = kExactPowers[static_cast<std::size_t>(power < 0 ? -power : power)];
+    double first = 0.0;
+    double rest = 0.0;  // the decimal is first + rest
+    if (power < 0) {
+        first = high / ten;
+        rest = (low - std::fma(first, ten, -high)) / ten;
+    } else {
+        first = high * ten;
+        rest = std::fma(low, ten, std::fma(high, ten, -first));
     }
+    const double result = first + rest;
+    const double error = (first - result) + rest;  // the decimal less the result
     // The gap to the next double down: the smaller of the two about the result.
     const double gap = result - bitCast<double>(bitCast<std::uint64_t>(result) - 1);
     constexpr double kSafe = 0.49;  // of the gap; half less 2^-11 would do
-    if (power < 0) {
-        // a - result * b exactly; the decimal lies at -remainder / b from the result.
-        const double remainder = std::fma(result, b, -a);
-        return std::fabs(remainder) < kSafe * gap * b ? std::optional<double>(result) : std::nullopt;
-    }
-    const double error = std::fma(a, b, -result);  // the decimal less the result, exactly
     return std::fabs(error) < kSafe * gap ? std::optional<double>(result) : std::nullopt;
 }
 
@@ -277,7 +281,7 @@ std::optional<double> convertNumber(std::string_view text, bool shortcut) {
     }
     const long power = mantissa.power + exponent;
     if (shortcut) {
-        if (const std::optional<double> quick = oneOperation(mantissa.digits, power)) {
+        if (const std::optional<double> quick = byFloatingPoint(mantissa.digits, power)) {
             return negative ? -*quick : *quick;
         }
     }

@@ -104,9 +104,10 @@ TEST(ConvertNumber, CountsEighteenDigitsAndScalesByTheRest) {
     EXPECT_TRUE(sameDouble(*convertNumber("0." + std::string(400, '0') + "1E400"), 0.1));
 }
 
-TEST(ConvertNumber, TakesOneOperationOnlyWhereItRoundsAsTwoDo) {
+TEST(ConvertNumber, TakesFloatingPointOnlyWhereItRoundsAsTheTwoRoundingsDo) {
     // Ordinary numbers, and numbers of 16 digits or fewer within 2^-64 of a halfway point, where one
-    // correctly rounded division or multiplication would give the other neighbour.
+    // correctly rounded division or multiplication would give the other neighbour (the 18-digit
+    // ones are above).
     const ConversionCase cases[] = {
         {"6371000", 6371000.0},
         {"13.0875", 13.0875},
@@ -149,7 +150,7 @@ std::string randomDecimal(std::mt19937_64& random) {
     return text;
 }
 
-TEST(ConvertNumber, GivesTheSameBitsWithOrWithoutOneOperation) {
+TEST(ConvertNumber, GivesTheSameBitsWithOrWithoutFloatingPoint) {
     std::mt19937_64 random(27);
     for (int n = 0; n < 1000000; ++n) {
         const std::string text = randomDecimal(random);
