@@ -136,6 +136,47 @@ double extendedToDouble(Extended value) {
     return bitCast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
 }
 
+// 10^0 to 10^22, each exactly a double.
+constexpr auto kExactPowers = [] {
+    std::array<double, 23> powers{};
+    powers[0] = 1.0;
+    for (std::size_t i = 1; i < powers.size(); ++i) {
+        powers[i] = powers[i - 1] * 10.0;
+    }
+    return powers;
+}();
+
+// digits * 10^power from correctly rounded floating-point operations, where that is the value of
+// the two roundings too. digits = high + low with high of 53 bits and low below 2^7, each a double,
+// as 10^|power| is; an fma gives each step's error exactly, so that the decimal is known to within
+// 2^-50 of a gap about the result, and the result is taken only where the decimal lies well inside
+// half a gap from it: rounding to 64 bits first cannot move it onto or across a halfway point.
+std::optional<double> byFloatingPoint(std::uint64_t digits, long power) {
+    if (digits == 0 || power < -22 || power > 22) {
+        return std::nullopt;
+    }
+    const int width = std::bit_width(digits);
+    const std::uint64_t lowBits = width > 53 ? digits & ((std::uint64_t{1} << (width - 53)) - 1) : 0;
+    const auto high = static_cast<double>(digits - lowBits);
+    const auto low = static_cast<double>(lowBits);
+    const double ten = kExactPowers[static_cast<std::size_t>(power < 0 ? -power : power)];
+    double first = 0.0;
+    double rest = 0.0;  // the decimal is first + rest
+    if (power < 0) {
+        first = high / ten;
+        rest = (low - std::fma(first, ten, -high)) / ten;
+    } else {
+        first = high * ten;
+        rest = std::fma(low, ten, std::fma(high, ten, -first));
+    }
+    const double result = first + rest;
+    const double error = (first - result) + rest;  // the decimal less the result
+    // The gap to the next double down: the smaller of the two about the result.
+    const double gap = result - bitCast<double>(bitCast<std::uint64_t>(result) - 1);
+    constexpr double kSafe = 0.49;  // of the gap; half less 2^-11 would do
+    return std::fabs(error) < kSafe * gap ? std::optional<double>(result) : std::nullopt;
+}
+
 struct Mantissa {
     std::uint64_t digits = 0;
     long power = 0;  // decimal exponent of the last kept digit
@@ -221,7 +262,9 @@ bool parseExponent(std::string_view text, std::size_t i, long& exponent) {
 
 }  // namespace
 
-std::optional<double> convertNumber(std::string_view text) {
+std::optional<double> convertNumber(std::string_view text) { return convertNumber(text, true); }
+
+std::optional<double> convertNumber(std::string_view text, bool shortcut) {
     std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
@@ -237,6 +280,11 @@ std::optional<double> convertNumber(std::string_view text) {
         return negative ? -0.0 : 0.0;
     }
     const long power = mantissa.power + exponent;
+    if (shortcut) {
+        if (const std::optional<double> quick = byFloatingPoint(mantissa.digits, power)) {
+            return negative ? -*quick : *quick;
+        }
+    }
     if (power > 308) {
         return std::nullopt;  // at least 10^309
     }

@@ -9,6 +9,10 @@ namespace pondera {
 // rounded to a 64-bit significand and then to the nearest double. Fails on anything that is not a
 // number and on magnitudes not below the largest double.
 std::optional<double> convertNumber(std::string_view text);
+// The same; without `shortcut` never by floating-point operations (where they give the same double,
+// they are taken for a power of ten up to 22 and digits that leave the result clear of a halfway
+// point).
+std::optional<double> convertNumber(std::string_view text, bool shortcut);
 
 // The double nearest 1000 times the shortest decimal that reads as `value` (km in m, g/cm^3 in
 // kg/m^3): the nearest to the decimal typed, for any typed with 15 significant digits or fewer.

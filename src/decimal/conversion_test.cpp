@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cfloat>
+#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <random>
 #include <string>
 
 namespace pondera {
@@ -99,6 +102,63 @@ TEST(ConvertNumber, CountsEighteenDigitsAndScalesByTheRest) {
     EXPECT_TRUE(sameDouble(*convertNumber(hundreds), *convertNumber("733333333333333333E32")));
     EXPECT_FALSE(convertNumber("1" + std::string(400, '0')).has_value());
     EXPECT_TRUE(sameDouble(*convertNumber("0." + std::string(400, '0') + "1E400"), 0.1));
+}
+
+TEST(ConvertNumber, TakesFloatingPointOnlyWhereItRoundsAsTheTwoRoundingsDo) {
+    // Ordinary numbers, and numbers of 16 digits or fewer within 2^-64 of a halfway point, where one
+    // correctly rounded division or multiplication would give the other neighbour (the 18-digit
+    // ones are above).
+    const ConversionCase cases[] = {
+        {"6371000", 6371000.0},
+        {"13.0875", 13.0875},
+        {"-0.1", -0.1},
+        {"9007199254740992E22", 0x1.0f0cf064dd592p+126},
+        {"5721125313294671E-16", 0x1.24ebef0762386p-1},
+        {"7819307661935921E-17", 0x1.4047622da90acp-4},
+        {"6602358533438068E-16", 0x1.520a6f0b84404p-1},
+        {"236726903171937E-7", 0x1.69377251339b4p+24},
+        {"6732501300499513E-8", 0x1.00d3154051d72p+26},
+        {"2111039566665579E15", 0x1.aa523007b157cp+100},
+    };
+    expectConversions(cases);
+    for (const ConversionCase& c : cases) {
+        EXPECT_TRUE(sameDouble(*convertNumber(c.text, false), *c.expected)) << c.text;
+    }
+}
+
+// A random decimal as tables hold them: a sign or none, 1 to 19 digits with a point anywhere or
+// none, and an exponent or none in each of the editions' forms.
+std::string randomDecimal(std::mt19937_64& random) {
+    const auto below = [&](std::uint64_t n) { return static_cast<std::size_t>(random() % n); };
+    std::string text = std::array<const char*, 3>{"", "-", "+"}[below(3)];
+    const std::size_t length = 1 + below(19);
+    const std::size_t point = below(length + 2);  // past the end: no point
+    for (std::size_t i = 0; i < length; ++i) {
+        if (i == point) {
+            text += '.';
+        }
+        text += static_cast<char>('0' + below(10));
+    }
+    if (below(2) == 0) {
+        const int exponent = static_cast<int>(below(61)) - 30;
+        text += std::array<const char*, 4>{"e", "E", "D", "d"}[below(4)];
+        if (exponent < 0 || below(2) == 0) {
+            text += exponent < 0 ? '-' : '+';
+        }
+        text += std::to_string(exponent < 0 ? -exponent : exponent);
+    }
+    return text;
+}
+
+TEST(ConvertNumber, GivesTheSameBitsWithOrWithoutFloatingPoint) {
+    std::mt19937_64 random(27);
+    for (int n = 0; n < 1000000; ++n) {
+        const std::string text = randomDecimal(random);
+        const std::optional<double> quick = convertNumber(text);
+        const std::optional<double> exact = convertNumber(text, false);
+        ASSERT_TRUE(quick && exact) << text;
+        ASSERT_TRUE(sameDouble(*quick, *exact)) << text << ": " << std::hexfloat << *quick << " vs " << *exact;
+    }
 }
 
 TEST(ThousandTimes, GivesTheDoubleNearestTheDecimal) {
