@@ -338,6 +338,9 @@ std::variant<Model, TableError> parseJsonModel(std::string_view text) {
         root = Json::parse(text.substr(0, nul), noteKeys);
     } catch (const Json::parse_error& error) {
         return errorAt(text, error.byte == 0 ? 0 : error.byte - 1, fmt::format("not valid JSON: {}", reasonOf(error)));
+    } catch (const Json::out_of_range&) {
+        // A number beyond a double's range ("1e400"); the parser names no place for it.
+        return jsonError("not valid JSON: a number beyond the range of a double");
     }
     if (duplicate) {
         const std::size_t at = keyPosition(text, *duplicate);
