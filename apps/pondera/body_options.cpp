@@ -28,6 +28,14 @@ std::string numberProblem(const std::string& text, bool positive) {
 
 double numberIn(const std::string& text) { return std::get<double>(readNumber(text)) + 0.0; }
 
+void addUnitOptions(CLI::App& app, std::string& lengthUnit, std::string& densityUnit,
+                    const std::string& lengthHelp) {
+    app.add_option("--length-unit", lengthUnit, lengthHelp)->option_text("m|km")->check(CLI::IsMember({"m", "km"}));
+    app.add_option("--density-unit", densityUnit, "of a two-column table's densities (default kg/m3)")
+        ->option_text("kg/m3|g/cm3")
+        ->check(CLI::IsMember({"kg/m3", "g/cm3"}));
+}
+
 void addBodyOptions(CLI::App& app, BodyOptions& options) {
     app.add_option("MODEL", options.file, "a model file or a two-column table; '-' or none: standard input")
         ->option_text("FILE");
@@ -45,12 +53,7 @@ void addBodyOptions(CLI::App& app, BodyOptions& options) {
     app.add_option("--input-format", options.format, "the input's format (default: told from its content)")
         ->option_text(inputFormatNames("|"))
         ->check(CLI::IsMember(formats));
-    app.add_option("--length-unit", options.lengthUnit, "of a two-column table's radii (default m)")
-        ->option_text("m|km")
-        ->check(CLI::IsMember({"m", "km"}));
-    app.add_option("--density-unit", options.densityUnit, "of a two-column table's densities (default kg/m3)")
-        ->option_text("kg/m3|g/cm3")
-        ->check(CLI::IsMember({"kg/m3", "g/cm3"}));
+    addUnitOptions(app, options.lengthUnit, options.densityUnit, "of a two-column table's radii (default m)");
     app.add_option("-G,--gravitational-constant", options.gravity,
                    fmt::format("default {}", kDefaultGravConstant))
         ->option_text("G")

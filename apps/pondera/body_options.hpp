@@ -23,6 +23,10 @@ struct BodyOptions {
     std::string output = "text";
 };
 
+// Adds --length-unit (described by `lengthHelp`) and --density-unit.
+void addUnitOptions(CLI::App& app, std::string& lengthUnit, std::string& densityUnit,
+                    const std::string& lengthHelp);
+
 // Adds MODEL, --model, --input-format, --length-unit, --density-unit, -G and --format.
 void addBodyOptions(CLI::App& app, BodyOptions& options);
 

@@ -125,12 +125,7 @@ ModelTexts addModelOptions(CLI::App& app) {
     app.add_option("--input-format", texts.format, formatHelp)
         ->option_text(inputFormatNames("|"))
         ->check(CLI::IsMember(formatNames));
-    app.add_option("--length-unit", texts.lengthUnit, "of a two-column table's radii and of -R (default m)")
-        ->option_text("m|km")
-        ->check(CLI::IsMember({"m", "km"}));
-    app.add_option("--density-unit", texts.densityUnit, "of a two-column table's densities (default kg/m3)")
-        ->option_text("kg/m3|g/cm3")
-        ->check(CLI::IsMember({"kg/m3", "g/cm3"}));
+    addUnitOptions(app, texts.lengthUnit, texts.densityUnit, "of a two-column table's radii and of -R (default m)");
     return texts;
 }
 
