@@ -82,14 +82,22 @@ struct Integrands {
     // - with one table entry the density reads no radius, so q is not formed. That cannot hide a
     //   failure: x*x + y*y can only overflow where R*R (in innerUpperLimit, |x| <= R) or y*y (in
     //   l2) overflows as well, in work that is still done;
-    // - the order of evaluation differs only on the fast path, whose exception flags are read once
-    //   at the end: any failure sends the whole computation to the checked rerun, which evaluates
-    //   fieldIntegrand point by point in the rule's order and reports the first failure there.
+    // - the order of evaluation differs only on the fast path, whose exception flags (or watched
+    //   values, watchRow) are read once at the end: any failure sends the whole computation to the
+    //   checked rerun, which evaluates fieldIntegrand point by point in the rule's order and
+    //   reports the first failure there.
     // EveryPath.KeepsEveryOperationInItsOrder (in each build of the editions) and
     // RowKernels.GiveTheSameBitsOnEveryProcessor catch a row that drifts from fieldIntegrand.
     static void fieldRow(double x, double lo, double k, double* fs) {
         const double d = model.fieldRadius - x;
-        if (model.fieldKind != kAxialField || std::fabs(d) < 1e-15) {
+        if (model.fieldKind != kAxialField) {
+            std::fill_n(fs, kGaussPoints, 0.0);
+            return;
+        }
+        if constexpr (kWatchesValues) {
+            watchRow(x, d, kGaussNode[kGaussPoints - 1] * k + lo);
+        }
+        if (std::fabs(d) < 1e-15) {
             std::fill_n(fs, kGaussPoints, 0.0);
             return;
         }
@@ -99,6 +107,19 @@ struct Integrands {
         } else {
             rowKernels().layeredField(row, profile, fs);
         }
+    }
+
+    // Where values are watched instead of flags: a fast row may drop an overflow in the two sums
+    // of squares that fieldIntegrand forms at each of its points (the row the guard on d skips; q,
+    // unused with one table entry; l2 and l, which only divide, so that infinite ones give 0).
+    // Every other non-finite value of edition 1.2 reaches its result: the line and area sums, the
+    // products and the quotients by divisors that are finite where those sums are keep it
+    // non-finite, and the tests compare only d, l and q, which are finite where the sums are, and
+    // the abscissae. Both sums grow with y >= 0 (y = t * k + 0 with k >= 0 or NaN, and rounding is
+    // monotone): where the row's last point gives finite ones, every point does.
+    static void watchRow(double x, double d, double lastY) {
+        watchFinite(x * x + lastY * lastY);
+        watchFinite(d * d + lastY * lastY);
     }
 
     // The half-chord of the body's cross-section at axial coordinate x.
@@ -133,11 +154,11 @@ Real lineIntegralOfKind(std::int16_t kind) {
 }  // namespace
 
 Outcome computeVolume() {
-    return computeChecked([]<class Real>() { return volumeOfBody<BodyModel12, Real>(); });
+    return computeCheckedWatchingValues([]<class Real>() { return volumeOfBody<BodyModel12, Real>(); });
 }
 
 Outcome computeMass() {
-    return computeChecked([]<class Real>() { return lineIntegralOfKind<Real>(kMass); });
+    return computeCheckedWatchingValues([]<class Real>() { return lineIntegralOfKind<Real>(kMass); });
 }
 
 Outcome computeSurfaceAccel() {
@@ -145,15 +166,15 @@ Outcome computeSurfaceAccel() {
 }
 
 Outcome computePotentialEnergy() {
-    return computeChecked([]<class Real>() { return lineIntegralOfKind<Real>(kPotentialEnergy); });
+    return computeCheckedWatchingValues([]<class Real>() { return lineIntegralOfKind<Real>(kPotentialEnergy); });
 }
 
 Outcome computeCentralPressure() {
-    return computeChecked([]<class Real>() { return lineIntegralOfKind<Real>(kCentralPressure); });
+    return computeCheckedWatchingValues([]<class Real>() { return lineIntegralOfKind<Real>(kCentralPressure); });
 }
 
 Outcome accelerationAt(double r) {
-    return computeChecked([r]<class Real>() {
+    return computeCheckedWatchingValues([r]<class Real>() {
         model.fieldRadius = r;
         model.fieldKind = kAxialField;
         return axialAccel<Real>();

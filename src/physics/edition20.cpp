@@ -55,19 +55,23 @@ Real areaIntegralOfKind(std::int16_t kind) {
 
 }  // namespace
 
+// Every non-finite value of edition 2.0 reaches its result, so that where there are no exception
+// flags a finite result shows a run without failure: its divisors (bodyMass, R, max(1e-30, x)) are
+// finite, its tests compare only abscissae and the query radius, and the sums and products keep a
+// non-finite operand non-finite.
 Outcome computeVolume() {
-    return computeChecked([]<class Real>() { return volumeOfBody<BodyModel20, Real>(); });
+    return computeCheckedWatchingValues([]<class Real>() { return volumeOfBody<BodyModel20, Real>(); });
 }
 
 Outcome computeMass() {
     const Outcome mass =
-        computeChecked([]<class Real>() { return gaussLine<Integrands>(Real(0.0), Real(model.bodyRadius)); });
+        computeCheckedWatchingValues([]<class Real>() { return gaussLine<Integrands>(Real(0.0), Real(model.bodyRadius)); });
     model.bodyMass = mass.value;
     return mass;
 }
 
 Outcome computeSurfaceAccel() {
-    const Outcome surfaceAccel = computeChecked([]<class Real>() {
+    const Outcome surfaceAccel = computeCheckedWatchingValues([]<class Real>() {
         const Real r = model.bodyRadius;
         return ((Real(model.gravConstant) * Real(model.bodyMass)) / r) / r;
     });
@@ -76,15 +80,15 @@ Outcome computeSurfaceAccel() {
 }
 
 Outcome computePotentialEnergy() {
-    return computeChecked([]<class Real>() { return areaIntegralOfKind<Real>(kPotentialEnergy); });
+    return computeCheckedWatchingValues([]<class Real>() { return areaIntegralOfKind<Real>(kPotentialEnergy); });
 }
 
 Outcome computeCentralPressure() {
-    return computeChecked([]<class Real>() { return areaIntegralOfKind<Real>(kCentralPressure); });
+    return computeCheckedWatchingValues([]<class Real>() { return areaIntegralOfKind<Real>(kCentralPressure); });
 }
 
 Outcome accelerationAt(double r) {
-    return computeChecked([r]<class Real>() {
+    return computeCheckedWatchingValues([r]<class Real>() {
         const Real radius = r;
         const Real surface = model.surfaceAccel;
         if (Real(model.bodyRadius) > radius) {

@@ -171,9 +171,21 @@ TEST(EveryPath, KeepsEveryOperationInItsOrder) {
     }
 }
 
-#if defined(PONDERA_COUNT_CHECKED_RUNS) && defined(PONDERA_WATCHES_FLAGS)
-// The checked path costs about fifteen times the fast one: where there are exception flags, an
-// ordinary body's report and queries must never take it, and a failing one must.
+// An overflow whose infinity a later operation turns finite: at a query radius of 1e300, d * d
+// overflows and the pull over the infinite distance is 0. A trap would have stopped there, and the
+// fast path must not take the 0 for an answer (with the exception flags, or with values watched).
+TEST(EveryPath, ReportsAnOverflowThatALaterOperationHides) {
+    constantBody<BodyModel12>();
+    EXPECT_EQ(edition12::accelerationAt(1e300).failure, FailureKind::Overflow);
+    const Outcome far = edition12::accelerationAt(1e150);
+    EXPECT_FALSE(far.failure);
+    EXPECT_GT(far.value, 0.0);
+}
+
+#if defined(PONDERA_COUNT_CHECKED_RUNS) && !defined(PONDERA_ALWAYS_CHECKED)
+// The checked path costs about fifteen times the fast one: where there are exception flags, or
+// values are watched instead, an ordinary body's report and queries must never take it, and a
+// failing one must.
 TEST(FastPath, OrdinaryBodiesNeverTakeTheCheckedPath) {
     const std::vector<std::pair<double, double>> tables[] = {
         {{0, 5519}}, {{0, 13000}, {1.2e6, 12000}, {1.2e6, 11000}, {3.5e6, 5500}, {6.371e6, 1000}}};
@@ -189,6 +201,9 @@ TEST(FastPath, OrdinaryBodiesNeverTakeTheCheckedPath) {
     edition20::computeSurfaceAccel();
     EXPECT_EQ(edition20::computePotentialEnergy().failure, FailureKind::InvalidOperation);
     EXPECT_EQ(checkedRuns, 1);
+    constantBody<BodyModel12>();
+    EXPECT_EQ(edition12::accelerationAt(1e300).failure, FailureKind::Overflow);
+    EXPECT_EQ(checkedRuns, 2);
 }
 #endif
 
