@@ -8,6 +8,11 @@ target_link_options(pondera_options INTERFACE
   "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:PONDERA_WEB>>>:-sENVIRONMENT=node;-sNODERAWFS=1;-sWASM_ASYNC_COMPILATION=0;--pre-js=${CMAKE_CURRENT_LIST_DIR}/node_standard_descriptors.js>"
   -sALLOW_MEMORY_GROWTH=1)
 
+# Packed arithmetic (two doubles to a register) for the row kernels and wherever the compiler finds
+# independent operations side by side: each lane is the IEEE operation, so the bits are those of
+# the scalar code. Node and every current browser run such modules.
+target_compile_options(pondera_options INTERFACE -msimd128)
+
 # The in-process test helpers end a session by throwing, which WebAssembly code catches only when
 # built to (the programs are not: they throw nothing, and the catching would slow every call).
 function(pondera_wasm_catch_exceptions)
