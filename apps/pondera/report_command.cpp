@@ -95,6 +95,15 @@ constexpr std::string_view kExample = R"(Example: a two-layer Earth in km and g/
   pondera earth.txt --length-unit km --density-unit g/cm3 --compare --at 1221.5,3480
 Built-in models: pondera --model list; pondera --model prem)";
 
+// The help's list of subcommands, a line each.
+std::string subcommandList() {
+    std::string list = "\nSubcommands (pondera NAME --help for each; a table file of one of these names: ./NAME):";
+    for (const Subcommand& subcommand : subcommands()) {
+        list += fmt::format("\n  {:<8}{}", subcommand.name, subcommand.summary);
+    }
+    return list;
+}
+
 // --model, --input-format, --length-unit, --density-unit as typed.
 struct ModelTexts {
     std::optional<std::string> builtin;
@@ -195,7 +204,7 @@ std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
         ->option_text("si|earth")
         ->check(CLI::IsMember({"si", "earth"}));
     ModelTexts modelTexts = addModelOptions(app);
-    app.footer(std::string(kExample));
+    app.footer(std::string(kExample) + subcommandList());
     app.set_version_flag("--version", std::string("pondera ") + PONDERA_VERSION);
     try {
         app.parse(argc, argv);
