@@ -149,14 +149,6 @@ ModelOptions modelOptionsOf(const ModelTexts& texts) {
     return options;
 }
 
-// A usage error on one line, as every message of pondera: "pondera: ...".
-int usageError(const CLI::ParseError& error) {
-    std::string message = error.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    complain({message, " (see pondera --help)"});
-    return 2;
-}
-
 // The options, or the exit status when the command line leaves nothing to compute (help, version,
 // a usage error). Help and version go through `out`, whose failure is reported like any other.
 std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
@@ -206,18 +198,8 @@ std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
     ModelTexts modelTexts = addModelOptions(app);
     app.footer(std::string(kExample) + subcommandList());
     app.set_version_flag("--version", std::string("pondera ") + PONDERA_VERSION);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        out.write(app.help());
-        out.flush();
-        return 0;
-    } catch (const CLI::CallForVersion& version) {
-        out.write(std::string(version.what()) + "\n");
-        out.flush();
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        return usageError(error);
+    if (const std::optional<int> status = parseCommandLine(app, argc, argv, out)) {
+        return *status;
     }
     if ((gravity ? 1 : 0) + (options.codata ? 1 : 0) + (options.editionG ? 1 : 0) > 1) {
         complain({"-G, --codata and --edition-g each give G: give one of them (see pondera --help)"});
