@@ -1,6 +1,5 @@
 // pondera fit: which interiors fit a body's radius, mass and moment of inertia. The options, read
 // as typed, and the answer written as text or JSON.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
