@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The WebAssembly platform: builds the wasm preset, runs every unit test and transcript under node
-# byte for byte, then the page in a real browser. Installs nothing.
+# byte for byte, then the page in a real browser, and measures edition 1.2's report under node
+# beside the native program. Installs nothing.
 # Debian packages: emscripten node-acorn chromium (with cmake, make and googletest, as the other
 # builds); the machine's node (18 or later, as Debian 12 has it) and npm. npm packages: `npm ci --prefix web` from
 # web/package-lock.json (@xterm/xterm for the page, playwright-core for the browser test).
@@ -25,3 +26,9 @@ if [ -z "${PONDERA_PROGRAM:-}" ] && [ -x build/apps/pondera ]; then
   export PONDERA_PROGRAM=$root/build/apps/pondera
 fi
 node tests/wasm/browser_test.mjs build-wasm
+# Edition 1.2's report under node beside the same program built natively (a figure, not a test; it
+# fails only if the two programs' output differs). The native program is a release build of its own.
+cmake -S . -B build-wasm-native -DCMAKE_BUILD_TYPE=Release -DPONDERA_TESTS=OFF -DPONDERA_BUILD_TOOL=OFF \
+  -DPONDERA_WERROR=ON >/dev/null
+cmake --build build-wasm-native -j"$jobs" --target pndr12 >/dev/null
+node bench/wasm_report.mjs build-wasm-native/apps/pndr12 build-wasm/apps/pndr12.js
