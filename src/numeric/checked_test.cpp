@@ -69,7 +69,8 @@ TEST(ComputeCheckedWatchingValues, FindsTheFirstFailureFromTheValues) {
         Outcome (*run)();
         Failure expected;
     } cases[] = {
-        {"finite", [] { return computeCheckedWatchingValues([]<class R>() { return R(one) / R(3.0); }); }, kNone},
+        {"finite", [] { return computeCheckedWatchingValues([]<class R>() { return R(one) / R(3.0); }); },
+         kNone},
         {"0/0", [] { return computeCheckedWatchingValues([]<class R>() { return R(zero) / R(zero); }); },
          FailureKind::InvalidOperation},
         {"1/0", [] { return computeCheckedWatchingValues([]<class R>() { return R(one) / R(zero); }); },
@@ -91,8 +92,9 @@ TEST(ComputeCheckedWatchingValues, FindsTheFirstFailureFromTheValues) {
                  return R(one) / big;
              });
          }, FailureKind::Overflow},
-        {"underflow", [] { return computeCheckedWatchingValues([]<class R>() { return R(DBL_MIN) * R(DBL_MIN); }); },
-         kNone},
+        {"underflow", [] {
+             return computeCheckedWatchingValues([]<class R>() { return R(DBL_MIN) * R(DBL_MIN); });
+         }, kNone},
     };
     for (const auto& c : cases) {
         const Outcome outcome = c.run();

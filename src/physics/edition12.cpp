@@ -158,7 +158,8 @@ Outcome computeVolume() {
 }
 
 Outcome computeMass() {
-    return computeCheckedWatchingValues([]<class Real>() { return lineIntegralOfKind<Real>(kMass); });
+    return computeCheckedWatchingValues(
+        []<class Real>() { return lineIntegralOfKind<Real>(kMass); });
 }
 
 Outcome computeSurfaceAccel() {
@@ -166,11 +167,13 @@ Outcome computeSurfaceAccel() {
 }
 
 Outcome computePotentialEnergy() {
-    return computeCheckedWatchingValues([]<class Real>() { return lineIntegralOfKind<Real>(kPotentialEnergy); });
+    return computeCheckedWatchingValues(
+        []<class Real>() { return lineIntegralOfKind<Real>(kPotentialEnergy); });
 }
 
 Outcome computeCentralPressure() {
-    return computeCheckedWatchingValues([]<class Real>() { return lineIntegralOfKind<Real>(kCentralPressure); });
+    return computeCheckedWatchingValues(
+        []<class Real>() { return lineIntegralOfKind<Real>(kCentralPressure); });
 }
 
 Outcome accelerationAt(double r) {

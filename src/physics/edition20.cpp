@@ -64,8 +64,8 @@ Outcome computeVolume() {
 }
 
 Outcome computeMass() {
-    const Outcome mass =
-        computeCheckedWatchingValues([]<class Real>() { return gaussLine<Integrands>(Real(0.0), Real(model.bodyRadius)); });
+    const Outcome mass = computeCheckedWatchingValues(
+        []<class Real>() { return gaussLine<Integrands>(Real(0.0), Real(model.bodyRadius)); });
     model.bodyMass = mass.value;
     return mass;
 }
@@ -80,11 +80,13 @@ Outcome computeSurfaceAccel() {
 }
 
 Outcome computePotentialEnergy() {
-    return computeCheckedWatchingValues([]<class Real>() { return areaIntegralOfKind<Real>(kPotentialEnergy); });
+    return computeCheckedWatchingValues(
+        []<class Real>() { return areaIntegralOfKind<Real>(kPotentialEnergy); });
 }
 
 Outcome computeCentralPressure() {
-    return computeCheckedWatchingValues([]<class Real>() { return areaIntegralOfKind<Real>(kCentralPressure); });
+    return computeCheckedWatchingValues(
+        []<class Real>() { return areaIntegralOfKind<Real>(kCentralPressure); });
 }
 
 Outcome accelerationAt(double r) {
