@@ -29,7 +29,7 @@ std::string shown(std::string_view text) {
     return text.size() > 40 ? out + "..." : out;
 }
 
-std::variant<mpq_class, std::string> numberOf(std::string_view option, std::string_view text) {
+std::variant<Rational, std::string> numberOf(std::string_view option, std::string_view text) {
     if (auto value = exactDecimal(text)) {
         return *value;
     }
@@ -37,15 +37,12 @@ std::variant<mpq_class, std::string> numberOf(std::string_view option, std::stri
 }
 
 // pi to kPiDigits significant digits.
-mpq_class piToDigits() {
-    mpz_class scale;
-    mpz_ui_pow_ui(scale.get_mpz_t(), 10, kPiDigits - 1);
-    mpq_class pi(mpz_class("31415926535897932384626433832795028841971693993751"), scale);
-    pi.canonicalize();
-    return pi;
+Rational piToDigits() {
+    const Integer scale = boost::multiprecision::pow(Integer(10), kPiDigits - 1);
+    return Rational(Integer("31415926535897932384626433832795028841971693993751"), scale);
 }
 
-std::optional<std::string> parseFix(const std::string& text, const mpq_class& radius, FixedLayer& layer) {
+std::optional<std::string> parseFix(const std::string& text, const Rational& radius, FixedLayer& layer) {
     const std::size_t colon = text.find(':');
     const std::size_t dash = text.find('-', 1);  // a sign may lead the first radius
     if (colon == std::string::npos || dash == std::string::npos || dash > colon) {
@@ -53,7 +50,7 @@ std::optional<std::string> parseFix(const std::string& text, const mpq_class& ra
     }
     const auto inner = exactDecimal(text.substr(0, dash));
     const std::string outerText = text.substr(dash + 1, colon - dash - 1);
-    const auto outer = outerText == "R" ? std::optional<mpq_class>(radius) : exactDecimal(outerText);
+    const auto outer = outerText == "R" ? std::optional<Rational>(radius) : exactDecimal(outerText);
     const auto density = exactDecimal(text.substr(colon + 1));
     if (!inner || !outer || !density) {
         return fmt::format("--fix: '{}' is not r1-r2:rho (radii in m, R for the surface; density in kg/m^3)",
@@ -66,7 +63,7 @@ std::optional<std::string> parseFix(const std::string& text, const mpq_class& ra
 std::optional<std::string> parseBound(const std::string& text, FitRequest& request) {
     const auto radiusIn = [&](std::string_view name) -> std::optional<std::string> {
         const std::string inside = text.substr(name.size() + 1, text.size() - name.size() - 2);
-        const auto radius = inside == "R" ? std::optional<mpq_class>(request.data.radius) : exactDecimal(inside);
+        const auto radius = inside == "R" ? std::optional<Rational>(request.data.radius) : exactDecimal(inside);
         if (!radius) {
             return fmt::format("--bound {}: '{}' is not a radius in m", shown(text), shown(inside));
         }
@@ -99,7 +96,7 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
     if (auto* why = std::get_if<std::string>(&radius)) {
         return *why;
     }
-    request.data.radius = std::get<mpq_class>(radius);
+    request.data.radius = std::get<Rational>(radius);
     if (texts.mass.has_value() == texts.meanDensity.has_value()) {
         return std::string("give one of --mass and --mean-density");
     }
@@ -107,30 +104,30 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
     if (auto* why = std::get_if<std::string>(&given)) {
         return *why;
     }
-    if (!(request.data.radius > 0) || !(std::get<mpq_class>(given) > 0)) {
+    if (!(request.data.radius > 0) || !(std::get<Rational>(given) > 0)) {
         return std::string("--radius and --mass or --mean-density must be above 0");
     }
     request.massGiven = texts.mass.has_value();
     if (request.massGiven) {
-        const mpq_class& r = request.data.radius;
-        const mpq_class volume = 4 * piToDigits() * r * r * r;
-        request.data.meanDensity = 3 * std::get<mpq_class>(given) / volume;
+        const Rational& r = request.data.radius;
+        const Rational volume = 4 * piToDigits() * r * r * r;
+        request.data.meanDensity = 3 * std::get<Rational>(given) / volume;
     } else {
-        request.data.meanDensity = std::get<mpq_class>(given);
+        request.data.meanDensity = std::get<Rational>(given);
     }
     const std::size_t colon = texts.moi.find(':');
     auto moi = numberOf("--moi", texts.moi.substr(0, colon));
     if (auto* why = std::get_if<std::string>(&moi)) {
         return *why;
     }
-    request.data.moi = std::get<mpq_class>(moi);
+    request.data.moi = std::get<Rational>(moi);
     request.data.moiSigma = 0;
     if (colon != std::string::npos) {
         auto sigma = numberOf("--moi", texts.moi.substr(colon + 1));
         if (auto* why = std::get_if<std::string>(&sigma)) {
             return *why;
         }
-        request.data.moiSigma = std::get<mpq_class>(sigma);
+        request.data.moiSigma = std::get<Rational>(sigma);
     }
     request.gravConstant = texts.defaultGravConstant;
     if (texts.gravConstant) {
@@ -138,10 +135,10 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
         if (auto* why = std::get_if<std::string>(&g)) {
             return *why;
         }
-        if (!(std::get<mpq_class>(g) > 0)) {
+        if (!(std::get<Rational>(g) > 0)) {
             return std::string("-G must be above 0");
         }
-        request.gravConstant = nearestDouble(std::get<mpq_class>(g));
+        request.gravConstant = nearestDouble(std::get<Rational>(g));
     }
     return std::nullopt;
 }
@@ -149,7 +146,7 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
 std::optional<std::string> parseConstraints(const FitTexts& texts, FitRequest& request) {
     Constraints& c = request.constraints;
     c.monotone = texts.monotone;
-    std::optional<mpq_class> rhoMin;
+    std::optional<Rational> rhoMin;
     for (const auto& [option, text, target] : {std::tuple{"--rho-min", &texts.rhoMin, &rhoMin},
                                                std::tuple{"--rho-max", &texts.rhoMax, &c.rhoMax}}) {
         if (!text->has_value()) {
@@ -159,7 +156,7 @@ std::optional<std::string> parseConstraints(const FitTexts& texts, FitRequest& r
         if (auto* why = std::get_if<std::string>(&value)) {
             return *why;
         }
-        *target = std::get<mpq_class>(value);
+        *target = std::get<Rational>(value);
     }
     c.rhoMin = rhoMin.value_or(0);
     for (const std::string& text : texts.fixed) {
@@ -206,7 +203,7 @@ std::optional<std::string> parseConstraints(const FitTexts& texts, FitRequest& r
         if (auto* why = std::get_if<std::string>(&value)) {
             return *why;
         }
-        *target = std::get<mpq_class>(value);
+        *target = std::get<Rational>(value);
     }
     if (request.rhoMantle && request.coreRadius) {
         return std::string("give one of --rho-mantle and --core-radius");
@@ -215,9 +212,9 @@ std::optional<std::string> parseConstraints(const FitTexts& texts, FitRequest& r
 }
 
 // Doubles as JSON numbers; a rational beside them as text "p/q".
-Json numberJson(const mpq_class& value) { return nearestDouble(value); }
+Json numberJson(const Rational& value) { return nearestDouble(value); }
 
-Json modelJson(const std::string& name, const mpq_class& radius, const std::vector<std::pair<double, double>>& layers) {
+Json modelJson(const std::string& name, const Rational& radius, const std::vector<std::pair<double, double>>& layers) {
     Json model = {{"name", name}, {"radius", nearestDouble(radius)}, {"layers", Json::array()}};
     for (const auto& [top, density] : layers) {
         model["layers"].push_back({{"top", top}, {"density", {density}}});
@@ -410,7 +407,7 @@ Json answerOf(const FitRequest& request) {
     }
     const double meanDensity = nearestDouble(d.meanDensity);
     const double moi = nearestDouble(d.moi);
-    const mpq_class topLimit = monotoneTopDensityLimit(d.meanDensity, d.moi);
+    const Rational topLimit = monotoneTopDensityLimit(d.meanDensity, d.moi);
     Json closedForms = {{"least_greatest_density", leastGreatestDensity(meanDensity, moi)},
                         {"least_greatest_density_radius", leastGreatestDensityRadius(moi) * nearestDouble(d.radius)},
                         {"monotone_top_density_limit", nearestDouble(topLimit)},

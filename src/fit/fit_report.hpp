@@ -37,8 +37,8 @@ struct FitRequest {
     bool massGiven = false;  // the mean density is 3M / (4 pi R^3) with pi to kPiDigits digits
     Constraints constraints;
     std::optional<int> layers;
-    std::optional<mpq_class> rhoMantle;
-    std::optional<mpq_class> coreRadius;  // m
+    std::optional<Rational> rhoMantle;
+    std::optional<Rational> coreRadius;  // m
     double gravConstant = 0;
     std::vector<std::pair<BoundKind, BoundTarget>> bounds;
 };
