@@ -87,7 +87,11 @@ std::optional<std::string> parseBound(const std::string& text, FitRequest& reque
         request.bounds.push_back({BoundKind::centralPressure, {Quantity::density, 0, text}});
         return std::nullopt;
     }
-    return fmt::format("--bound: '{}' is none of rho(r), mass_fraction(r), core_radius, core_density, P(0)",
+    if (text == "band") {
+        request.bounds.push_back({BoundKind::band, {Quantity::density, 0, text}});
+        return std::nullopt;
+    }
+    return fmt::format("--bound: '{}' is none of rho(r), mass_fraction(r), core_radius, core_density, P(0), band",
                        shown(text));
 }
 
@@ -279,6 +283,32 @@ Json shellBoundJson(const FitRequest& request, const BoundTarget& target) {
     return bound;
 }
 
+// Every shell's least and greatest density, each end proven by its own programme; the shells as
+// shellBoundaries makes them, each named by its top (where rho(r) takes the shell's density).
+Json bandJson(const FitRequest& request, const std::string& text) {
+    const std::vector<Rational> xs = shellBoundaries(request.data, request.constraints);
+    Json shells = Json::array();
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        const BoundTarget target{Quantity::density, xs[i + 1] * request.data.radius, text};
+        const FitAnswer answer = fitBound(request.data, request.constraints, target);
+        if (std::holds_alternative<Infeasible>(answer)) {
+            Json bound = shellBoundJson(request, target);  // the same for every shell: no model fits
+            bound["quantity"] = "band";
+            bound.erase("radius");
+            return bound;
+        }
+        const auto& interval = std::get<FitInterval>(answer);
+        shells.push_back({{"inner", nearestDouble(xs[i] * request.data.radius)},
+                          {"top", nearestDouble(target.radius)},
+                          {"lower", nearestDouble(interval.lower.value)},
+                          {"upper", nearestDouble(interval.upper.value)},
+                          {"lower_exact", rationalText(interval.lower.value)},
+                          {"upper_exact", rationalText(interval.upper.value)},
+                          {"checked", interval.lower.certificate.checked && interval.upper.certificate.checked}});
+    }
+    return {{"bound", text}, {"quantity", "band"}, {"status", "feasible"}, {"shells", shells}};
+}
+
 std::vector<std::pair<double, double>> doubleLayers(const std::vector<StepLayer>& model) {
     std::vector<std::pair<double, double>> layers;
     for (const StepLayer& layer : model) {
@@ -418,6 +448,8 @@ Json answerOf(const FitRequest& request) {
             bounds.push_back(layerBoundJson(request, kind, target.text));
         } else if (kind == BoundKind::centralPressure) {
             bounds.push_back(pressureBoundJson(request, target.text));
+        } else if (kind == BoundKind::band) {
+            bounds.push_back(bandJson(request, target.text));
         } else {
             bounds.push_back(shellBoundJson(request, target));
         }
@@ -492,6 +524,9 @@ std::variant<FitRequest, std::string> parseFitRequest(const FitTexts& texts) {
             return fmt::format("--bound P(0) takes at most {} shells{} (a programme for each)", pressureLimit,
                                request.constraints.monotone ? "" : " without --monotone");
         }
+        if (kind == BoundKind::band && request.constraints.shells > kBandShellLimit) {
+            return fmt::format("--bound band takes at most {} shells (two programmes a shell)", kBandShellLimit);
+        }
         if (!ofLayers) {
             if (auto why = fitProblem(request.data, request.constraints, target)) {
                 return fmt::format("--bound {}", *why);
@@ -530,6 +565,13 @@ std::string fitText(const FitRequest& request) {
             text += fmt::format(" {}\n", bound["error"].get<std::string>());
         } else if (status == "infeasible" && bound.contains("reason")) {
             text += fmt::format(" infeasible: {}\n", bound["reason"].get<std::string>());
+        } else if (status == "feasible" && bound.contains("shells")) {
+            text += " the least and greatest density of each shell, kg/m^3\n";
+            for (const Json& shell : bound["shells"]) {
+                text += fmt::format("  {} ... {} m: {} ... {}{}\n", shell["inner"].dump(), shell["top"].dump(),
+                                    shell["lower"].dump(), shell["upper"].dump(),
+                                    shell["checked"].get<bool>() ? "" : " (certificate NOT checked)");
+            }
         } else if (status == "infeasible") {
             text += " infeasible: no model fits; the constraints that clash:";
             for (const Json& name : bound["blame"]) {
