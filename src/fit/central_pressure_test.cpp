@@ -13,7 +13,7 @@ Rational q(const char* text) { return *exactDecimal(text); }
 std::vector<Rational> equalShells(unsigned long n) {
     std::vector<Rational> xs;
     for (unsigned long i = 0; i <= n; ++i) {
-        Rational x(i, n);
+        const Rational x = fraction(static_cast<long long>(i), static_cast<long long>(n));
         xs.push_back(x);
     }
     return xs;
@@ -43,7 +43,7 @@ TEST(CentralPressure, TheRangeIsBracketedInOrder) {
     ASSERT_TRUE(range);
     // The least is reached by a model whose densities are rounded to doubles, so that it meets the
     // rows only to their rounding: its value may fall below the bound by as much.
-    EXPECT_LE(range->least.proven * (1 - Rational(1, 1000000000000)), range->least.reached);
+    EXPECT_LE(range->least.proven * (1 - fraction(1, 1000000000000)), range->least.reached);
     EXPECT_LE(range->least.reached - range->least.proven, range->least.reached / 1000000);
     EXPECT_LE(range->least.reached, range->greatest.reached);
     EXPECT_LE(range->greatest.reached, range->greatest.proven);

@@ -21,14 +21,50 @@ std::string_view takeDigits(std::string_view& text) {
     return digits;
 }
 
-Integer powerOfTen(unsigned exponent) { return boost::multiprecision::pow(Integer(10), exponent); }
-
+#if PONDERA_FIT_GMP
 // The number of binary digits of x > 0.
+long bitLength(const Integer& x) { return static_cast<long>(mpz_sizeinbase(x.get_mpz_t(), 2)); }
+bool isOdd(const Integer& x) { return mpz_odd_p(x.get_mpz_t()) != 0; }
+void divide(const Integer& n, const Integer& d, Integer& quotient, Integer& remainder) {
+    mpz_tdiv_qr(quotient.get_mpz_t(), remainder.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
+}
+double exactly(const Integer& x) { return x.get_d(); }  // below 2^54: exact
+#else
 long bitLength(const Integer& x) { return static_cast<long>(boost::multiprecision::msb(x)) + 1; }
+bool isOdd(const Integer& x) { return boost::multiprecision::bit_test(x, 0); }
+void divide(const Integer& n, const Integer& d, Integer& quotient, Integer& remainder) {
+    boost::multiprecision::divide_qr(n, d, quotient, remainder);
+}
+double exactly(const Integer& x) { return static_cast<double>(x.convert_to<unsigned long long>()); }
+#endif
 
 }  // namespace
 
-Rational fraction(long long p, long long q) { return Rational(Integer(p), Integer(q)); }
+#if PONDERA_FIT_GMP
+Rational fraction(const Integer& p, const Integer& q) {
+    Rational x(p, q);
+    x.canonicalize();
+    return x;
+}
+Integer numeratorOf(const Rational& x) { return x.get_num(); }
+Integer denominatorOf(const Rational& x) { return x.get_den(); }
+Integer powerOfTen(unsigned exponent) {
+    Integer power;
+    mpz_ui_pow_ui(power.get_mpz_t(), 10, exponent);
+    return power;
+}
+std::string integerText(const Integer& x) { return x.get_str(10); }
+std::string rationalText(const Rational& value) { return value.get_str(10); }
+#else
+Rational fraction(const Integer& p, const Integer& q) { return Rational(p, q); }
+Integer numeratorOf(const Rational& x) { return boost::multiprecision::numerator(x); }
+Integer denominatorOf(const Rational& x) { return boost::multiprecision::denominator(x); }
+Integer powerOfTen(unsigned exponent) { return boost::multiprecision::pow(Integer(10), exponent); }
+std::string integerText(const Integer& x) { return x.str(); }
+std::string rationalText(const Rational& value) { return value.str(); }
+#endif
+
+Rational fraction(long long p, long long q) { return fraction(Integer(std::to_string(p)), Integer(std::to_string(q))); }
 
 std::optional<Rational> exactDecimal(std::string_view text) {
     bool negative = false;
@@ -89,8 +125,8 @@ double nearestDouble(const Rational& value) {
         return 0.0;
     }
     const bool negative = value < 0;
-    const Integer num = abs(boost::multiprecision::numerator(value));
-    const Integer den = boost::multiprecision::denominator(value);
+    const Integer num = abs(numeratorOf(value));
+    const Integer den = denominatorOf(value);
     // value = num/den in [2^e, 2^(e+1)); take 2^(53 - e) * value as an integer and a remainder.
     const long e = bitLength(num) - bitLength(den);
     if (e > 1100) {
@@ -110,7 +146,7 @@ double nearestDouble(const Rational& value) {
     }
     Integer quotient;
     Integer remainder;
-    boost::multiprecision::divide_qr(scaledNum, scaledDen, quotient, remainder);
+    divide(scaledNum, scaledDen, quotient, remainder);
     // Round the quotient to 53 bits (a subnormal's unit is already 2^-1074), the remainder as sticky.
     const long extra = quotient == 0 ? 0 : std::max<long>(bitLength(quotient) - 53, 0);
     long exponent = -shift;
@@ -121,21 +157,18 @@ double nearestDouble(const Rational& value) {
         exponent += extra;
         const bool above = low > half || (low == half && remainder != 0);
         const bool tie = low == half && remainder == 0;
-        if (above || (tie && boost::multiprecision::bit_test(quotient, 0))) {
+        if (above || (tie && isOdd(quotient))) {
             ++quotient;
         }
     } else {
         const Integer twice = remainder * 2;
-        if (twice > scaledDen || (twice == scaledDen && boost::multiprecision::bit_test(quotient, 0))) {
+        if (twice > scaledDen || (twice == scaledDen && isOdd(quotient))) {
             ++quotient;
         }
     }
     // At most 2^53 here: exact as a double.
-    const double magnitude =
-        std::ldexp(static_cast<double>(quotient.convert_to<unsigned long long>()), static_cast<int>(exponent));
+    const double magnitude = std::ldexp(exactly(quotient), static_cast<int>(exponent));
     return negative ? -magnitude : magnitude;
 }
-
-std::string rationalText(const Rational& value) { return value.str(); }
 
 }  // namespace pondera::fit

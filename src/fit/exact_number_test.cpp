@@ -41,14 +41,14 @@ TEST(ExactNumber, NearestDoubleRoundsAsTheDecimalReaderDoes) {
         Rational value;
         double expected;
     } cases[] = {
-        {Rational(1, 3), 1.0 / 3.0},
+        {fraction(1, 3), 1.0 / 3.0},
         {Rational(1) / (Rational(Integer(1) << 1074)), 4.9406564584124654e-324},
         {Rational(3) / (Rational(Integer(1) << 1076)), 4.9406564584124654e-324},
         {Rational(1) / (Rational(Integer(1) << 1075)), 0.0},  // a tie, to even
         {Rational(Integer(1) << 1024), HUGE_VAL},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(nearestDouble(c.value), c.expected) << c.value.str();
+        EXPECT_EQ(nearestDouble(c.value), c.expected) << rationalText(c.value);
     }
 }
 

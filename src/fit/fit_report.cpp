@@ -38,8 +38,7 @@ std::variant<Rational, std::string> numberOf(std::string_view option, std::strin
 
 // pi to kPiDigits significant digits.
 Rational piToDigits() {
-    const Integer scale = boost::multiprecision::pow(Integer(10), kPiDigits - 1);
-    return Rational(Integer("31415926535897932384626433832795028841971693993751"), scale);
+    return fraction(Integer("31415926535897932384626433832795028841971693993751"), powerOfTen(kPiDigits - 1));
 }
 
 std::optional<std::string> parseFix(const std::string& text, const Rational& radius, FixedLayer& layer) {

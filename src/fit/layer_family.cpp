@@ -21,7 +21,7 @@ Sums sumsOf(const LayerData& data) {
     s.c3 = c * c * c;
     s.c5 = s.c3 * c * c;
     s.a = data.meanDensity - data.crustDensity * (1 - s.c3);
-    s.b = Rational(5, 2) * data.moi * data.meanDensity - data.crustDensity * (1 - s.c5);
+    s.b = fraction(5, 2) * data.moi * data.meanDensity - data.crustDensity * (1 - s.c5);
     return s;
 }
 
@@ -46,7 +46,7 @@ double leastGreatestDensity(double meanDensity, double moi) { return meanDensity
 double leastGreatestDensityRadius(double moi) { return std::sqrt(2.5 * moi); }
 
 Rational monotoneTopDensityLimit(const Rational& meanDensity, const Rational& moi) {
-    return Rational(5, 2) * moi * meanDensity;
+    return fraction(5, 2) * moi * meanDensity;
 }
 
 std::variant<LayerModel, std::string> layersForMantle(const LayerData& data, const Rational& mantleDensity) {

@@ -228,8 +228,7 @@ Infeasible infeasibleOf(const Formulation& f, const LpSolution& solution) {
 std::vector<Rational> shellBoundaries(const BodyData& data, const Constraints& constraints) {
     std::set<Rational> xs;
     for (std::size_t i = 0; i <= constraints.shells; ++i) {
-        Rational x(static_cast<unsigned long>(i), static_cast<unsigned long>(constraints.shells));
-        xs.insert(x);
+        xs.insert(fraction(static_cast<long long>(i), static_cast<long long>(constraints.shells)));
     }
     for (const FixedLayer& layer : constraints.fixed) {
         xs.insert(Rational(layer.inner / data.radius));

@@ -32,13 +32,13 @@ Rational q(const char* text) { return *exactDecimal(text); }
 std::string decimal(const Rational& value) {
     Integer scale = 1;
     int digits = 0;
-    const Integer den = boost::multiprecision::denominator(value);
+    const Integer den = denominatorOf(value);
     while (scale % den != 0 && digits < 80) {
         scale *= 10;
         ++digits;
     }
-    const Integer scaled = boost::multiprecision::numerator(value) * (scale / den);
-    std::string text = Integer(abs(scaled)).str();
+    const Integer scaled = numeratorOf(value) * (scale / den);
+    std::string text = integerText(abs(scaled));
     if (digits > 0) {
         text.insert(0, static_cast<std::size_t>(std::max(0, digits + 1 - static_cast<int>(text.size()))), '0');
         const std::size_t point = text.size() - static_cast<std::size_t>(digits);
@@ -98,7 +98,7 @@ Programme programmeOf(const Case& c) {
         }
     }
     const Integer n3 = power(n, 3);
-    const Rational inertiaScale = Rational(5, 2) * c.data.meanDensity * power(n, 5);
+    const Rational inertiaScale = fraction(5, 2) * c.data.meanDensity * power(n, 5);
     if (c.target.quantity == Quantity::massFraction) {
         p.objectiveScale = c.data.meanDensity * n3;
     }
@@ -132,7 +132,7 @@ std::string terms(const std::vector<Integer>& coefficients, bool all = false) {
     std::string text;
     for (std::size_t j = 0; j < coefficients.size(); ++j) {
         if (all || coefficients[j] != 0) {
-            text += (coefficients[j] < 0 ? " - " : " + ") + Integer(abs(coefficients[j])).str() + " r" +
+            text += (coefficients[j] < 0 ? " - " : " + ") + integerText(abs(coefficients[j])) + " r" +
                     std::to_string(j + 1);
         }
     }

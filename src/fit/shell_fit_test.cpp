@@ -28,7 +28,7 @@ void expectProven(const BodyData& data, const BoundTarget& target, const Extreme
     const auto [mass, inertia] = massAndInertiaOf(extreme.model, data);
     EXPECT_EQ(mass, data.meanDensity);
     if (data.moiSigma == 0) {
-        EXPECT_EQ(inertia, Rational(5, 2) * data.moi * data.meanDensity);
+        EXPECT_EQ(inertia, fraction(5, 2) * data.moi * data.meanDensity);
     }
     EXPECT_EQ(extreme.model.back().top, data.radius);
 }
@@ -42,7 +42,7 @@ TEST(ShellFit, CentralDensityOfAMonotoneBodyIsLeastForTheUniformInnerSphere) {
     constraints.monotone = true;
     const auto answer = fitBound(data, constraints, density(0));
     const auto& interval = std::get<FitInterval>(answer);
-    EXPECT_EQ(interval.lower.value, Rational(64000, 27));
+    EXPECT_EQ(interval.lower.value, fraction(64000, 27));
     EXPECT_DOUBLE_EQ(nearestDouble(interval.lower.value), leastGreatestDensity(1000, 0.225));
     expectProven(data, density(0), interval.lower);
     expectProven(data, density(0), interval.upper);
@@ -90,10 +90,10 @@ TEST(ShellFit, TheCertificateProvesTheBoundByItself) {
     EXPECT_EQ(y[0].constraint, "mass");
     EXPECT_EQ(y[1].constraint, "moi");
     for (unsigned long j = 1; j <= 8; ++j) {
-        Rational x(j, 8);
+        const Rational x = fraction(static_cast<long long>(j), 8);
         EXPECT_GE(1 - y[0].value * x * x * x - y[1].value * x * x * x * x * x, 0) << j;
     }
-    const Rational inertia = Rational(5, 2) * data.moi * data.meanDensity;
+    const Rational inertia = fraction(5, 2) * data.moi * data.meanDensity;
     EXPECT_EQ(y[0].value * data.meanDensity + y[1].value * inertia, interval.lower.value);
 }
 

@@ -35,7 +35,7 @@ public:
                 residual -= columns_[j][i] * x_[j];
             }
             const std::size_t a = structural_ + i;
-            const int sign = residual.sign() < 0 ? -1 : 1;
+            const int sign = signOf(residual) < 0 ? -1 : 1;
             columns_[a][i] = sign;
             x_[a] = sign * residual;
             basis_[i] = a;
@@ -61,9 +61,9 @@ public:
                 }
                 const Rational d = reducedCost(cost, duals, j);
                 int dir = 0;
-                if (d.sign() < 0 && (!upper_[j] || x_[j] < *upper_[j])) {
+                if (signOf(d) < 0 && (!upper_[j] || x_[j] < *upper_[j])) {
                     dir = 1;
-                } else if (d.sign() > 0 && x_[j] > lower_[j]) {
+                } else if (signOf(d) > 0 && x_[j] > lower_[j]) {
                     dir = -1;
                 }
                 if (dir == 0) {
@@ -87,7 +87,7 @@ public:
                 return false;
             }
             // A step of 0 may cycle: Bland's rule until the cost falls again.
-            bland = step->is_zero();
+            bland = isZero(*step);
         }
     }
 
@@ -95,7 +95,7 @@ public:
         std::vector<Rational> duals(rowCount_);
         for (std::size_t i = 0; i < rowCount_; ++i) {
             const Rational& c = cost[basis_[i]];
-            if (c.is_zero()) {
+            if (isZero(c)) {
                 continue;
             }
             for (std::size_t k = 0; k < rowCount_; ++k) {
@@ -129,7 +129,7 @@ private:
     Rational reducedCost(const std::vector<Rational>& cost, const std::vector<Rational>& duals, std::size_t j) const {
         Rational d = cost[j];
         for (std::size_t i = 0; i < rowCount_; ++i) {
-            if (!columns_[j][i].is_zero() && !duals[i].is_zero()) {
+            if (!isZero(columns_[j][i]) && !isZero(duals[i])) {
                 d -= duals[i] * columns_[j][i];
             }
         }
@@ -142,7 +142,7 @@ private:
         std::vector<Rational> alpha(rowCount_);
         for (std::size_t i = 0; i < rowCount_; ++i) {
             for (std::size_t k = 0; k < rowCount_; ++k) {
-                if (!columns_[entering][k].is_zero()) {
+                if (!isZero(columns_[entering][k])) {
                     alpha[i] += inverse_[i][k] * columns_[entering][k];
                 }
             }
@@ -155,13 +155,13 @@ private:
         bool leavesAtUpper = false;
         for (std::size_t i = 0; i < rowCount_; ++i) {
             const Rational rate = alpha[i] * direction;  // x_B[i] falls by rate per unit step
-            if (rate.is_zero()) {
+            if (isZero(rate)) {
                 continue;
             }
             const std::size_t b = basis_[i];
             std::optional<Rational> limit;
             bool atUpper = false;
-            if (rate.sign() > 0) {
+            if (signOf(rate) > 0) {
                 limit = (x_[b] - lower_[b]) / rate;
             } else if (upper_[b]) {
                 limit = (*upper_[b] - x_[b]) / -rate;
@@ -184,7 +184,7 @@ private:
         const Rational move = *step * direction;
         x_[entering] += move;
         for (std::size_t i = 0; i < rowCount_; ++i) {
-            if (!alpha[i].is_zero()) {
+            if (!isZero(alpha[i])) {
                 x_[basis_[i]] -= alpha[i] * move;
             }
         }
@@ -201,7 +201,7 @@ private:
             inverse_[leaving][k] /= pivotValue;
         }
         for (std::size_t i = 0; i < rowCount_; ++i) {
-            if (i == leaving || alpha[i].is_zero()) {
+            if (i == leaving || isZero(alpha[i])) {
                 continue;
             }
             for (std::size_t k = 0; k < rowCount_; ++k) {
@@ -281,7 +281,7 @@ namespace {
 // coefficient·x at its least over [lower, upper]; nothing when unbounded below.
 std::optional<Rational> leastTerm(const Rational& coefficient, const Rational& lower,
                                    const std::optional<Rational>& upper) {
-    if (coefficient.sign() >= 0) {
+    if (signOf(coefficient) >= 0) {
         return Rational(coefficient * lower);
     }
     if (!upper) {

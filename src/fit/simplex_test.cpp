@@ -23,7 +23,7 @@ TEST(Simplex, OptimumWithACheckedDualBound) {
     const struct {
         int sign;
         Rational value;
-    } cases[] = {{1, Rational(-1, 3)}, {-1, Rational(0)}};
+    } cases[] = {{1, fraction(-1, 3)}, {-1, Rational(0)}};
     for (const auto& c : cases) {
         const LinearProgramme p = small(c.sign);
         const LpSolution s = minimise(p);
@@ -46,7 +46,7 @@ TEST(Simplex, InfeasibleWithAFarkasRay) {
 
 TEST(Simplex, AWrongDualProvesLess) {
     const LinearProgramme p = small(1);
-    EXPECT_LT(*dualBound(p, {0, 0}), Rational(-1, 3));
+    EXPECT_LT(*dualBound(p, {0, 0}), fraction(-1, 3));
 }
 
 }  // namespace
