@@ -461,6 +461,15 @@ async function checkFitView(browser, base, body, viewport, shot) {
   check(width <= viewport.width, `fit view (${body}): ${width} px wide at ${viewport.width}`);
   console.log(`fit view (${body}): the band of ${band.shells?.length} shells in ${state.bandMilliseconds.toFixed(0)} ms in the worker`);
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
+  // A value that is no number: the library's own message, as pondera fit gives it.
+  await page.fill('#fit-form [name="moi"]', '0.33x');
+  await page.click('#fit-form button[type="submit"]');
+  await page.waitForFunction(() => window.ponderaFit?.done);
+  const said = await page.textContent('#fit-output .message');
+  const command = process.env.PONDERA_PROGRAM
+    ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
+  const native = spawnSync(command[0], [...command.slice(1), ...fitArguments({ ...options, moi: '0.33x', bound: [form.bound] })]);
+  check(`pondera: fit: ${said}\n` === native.stderr.toString(), `fit view (${body}): a bad k said as pondera fit says it ("${said}")`);
   await context.close();
 }
 
