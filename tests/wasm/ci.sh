@@ -25,6 +25,9 @@ ctest --preset wasm -j"$jobs"
 if [ -z "${PONDERA_PROGRAM:-}" ] && [ -x build/apps/pondera ]; then
   export PONDERA_PROGRAM=$root/build/apps/pondera
 fi
+if [ -n "${PONDERA_PROGRAM:-}" ]; then
+  bash tests/wasm/fit_native.sh "$PONDERA_PROGRAM" build-wasm
+fi
 node tests/wasm/browser_test.mjs build-wasm
 # Edition 1.2's report under node beside the same program built natively (a figure, not a test; it
 # fails only if the two programs' output differs). The native program is a release build of its own.
