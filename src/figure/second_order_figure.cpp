@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <vector>
 
 #include "figure/radial_ode.hpp"
 #include "figure/radial_structure.hpp"

@@ -5,6 +5,7 @@
 // the condition that the surfaces be level, a linear equation whose sources are quadratic in
 // the first order, and is found by one particular and one homogeneous solution regular at the
 // centre, combined so that nothing outside the surface pulls on it.
+#include <cstddef>
 #include <optional>
 #include <span>
 
