@@ -1,4 +1,5 @@
-// The second-order figure against Maclaurin's spheroid, and against itself in long double.
+// The second-order figure against Maclaurin's spheroid, against two uniform layers solved from their
+// two surfaces alone, and against itself in long double.
 #include "figure/second_order_figure.hpp"
 
 #include <gtest/gtest.h>
@@ -164,7 +165,7 @@ TEST(SecondOrderFigure, EstimateBoundsTheErrorOfALongDoubleRun) {
         EXPECT_LE(std::fabs(figure.flattening - f), figure.errorEstimate);
         EXPECT_LE(std::fabs(figure.j2 - j2), figure.errorEstimate);
         EXPECT_LE(std::fabs(figure.j4 - m * m * reference->j4), figure.errorEstimate);
-        // Near what the second order adds to PREM's first: f by about 1/1800 of itself.
+        // Near what the second order adds to PREM's first: f by about 1/1700 of itself.
         EXPECT_NEAR(1.0 / figure.flattening, 299.77, 0.05);
         EXPECT_NEAR(figure.j2 / first, 1.00125, 1e-4);
         EXPECT_NEAR(figure.j4, -2.954e-6, 5e-9);
