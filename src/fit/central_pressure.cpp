@@ -45,19 +45,6 @@ Rational dot(const std::vector<Rational>& a, const std::vector<Rational>& b) {
     return sum;
 }
 
-std::vector<StepLayer> stepModel(const BodyData& data, const std::vector<Rational>& xs,
-                                 const std::vector<Rational>& rho) {
-    std::vector<StepLayer> model;
-    for (std::size_t i = 0; i < rho.size(); ++i) {
-        if (!model.empty() && model.back().density == rho[i]) {
-            model.back().top = xs[i + 1] * data.radius;
-        } else {
-            model.push_back({xs[i + 1] * data.radius, rho[i]});
-        }
-    }
-    return model;
-}
-
 std::vector<Rational> exactly(const std::vector<double>& x) {
     return {x.begin(), x.end()};  // every double is a rational
 }

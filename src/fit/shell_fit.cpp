@@ -157,18 +157,6 @@ std::vector<Rational> functionalOf(const BodyData& data, const std::vector<Ratio
     return a;
 }
 
-std::vector<StepLayer> modelOf(const BodyData& data, const std::vector<Rational>& xs, const std::vector<Rational>& rho) {
-    std::vector<StepLayer> model;
-    for (std::size_t i = 0; i < rho.size(); ++i) {
-        if (!model.empty() && model.back().density == rho[i]) {
-            model.back().top = xs[i + 1] * data.radius;
-        } else {
-            model.push_back({xs[i + 1] * data.radius, rho[i]});
-        }
-    }
-    return model;
-}
-
 std::vector<Multiplier> multipliersOf(const Formulation& f, const std::vector<Rational>& duals, int sign) {
     std::vector<Multiplier> multipliers;
     for (std::size_t i = 0; i < duals.size(); ++i) {
@@ -181,7 +169,7 @@ Extreme extremeOf(const Formulation& f, const BodyData& data, const std::vector<
                   int sign) {
     Extreme extreme;
     extreme.value = sign * solution.value;
-    extreme.model = modelOf(data, xs, densitiesOf(f, solution.x));
+    extreme.model = stepModel(data, xs, densitiesOf(f, solution.x));
     extreme.certificate.multipliers = multipliersOf(f, solution.duals, sign);
     const std::optional<Rational> proven = dualBound(f.lp, solution.duals);
     if (proven) {
@@ -224,6 +212,19 @@ Infeasible infeasibleOf(const Formulation& f, const LpSolution& solution) {
 }
 
 }  // namespace
+
+std::vector<StepLayer> stepModel(const BodyData& data, const std::vector<Rational>& xs, const std::vector<Rational>& rho) {
+    std::vector<StepLayer> model;
+    for (std::size_t i = 0; i < rho.size(); ++i) {
+        if (!model.empty() && model.back().density == rho[i]) {
+            model.back().top = xs[i + 1] * data.radius;
+        } else {
+            model.push_back({xs[i + 1] * data.radius, rho[i]});
+        }
+    }
+    return model;
+}
+
 
 std::vector<Rational> shellBoundaries(const BodyData& data, const Constraints& constraints) {
     std::set<Rational> xs;

@@ -119,6 +119,8 @@ struct ShellExtreme {
 std::optional<ShellExtreme> functionalExtreme(const BodyData& data, const Constraints& constraints,
                                               const std::vector<Rational>& a, int sign);
 
+// The step model of densities `rho` on the shells between radii xs * R, equal neighbours merged.
+std::vector<StepLayer> stepModel(const BodyData& data, const std::vector<Rational>& xs, const std::vector<Rational>& rho);
 // The quantity of a step model, exactly (for checking a model independently of the programme).
 Rational quantityOf(const std::vector<StepLayer>& model, const BodyData& data, const BoundTarget& target);
 // The model's mean density and (5/2) k times it: the two rows, as the model gives them.

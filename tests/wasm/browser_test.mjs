@@ -182,6 +182,30 @@ function ponderaJson(input, profilePoints) {
   return JSON.parse(execFileSync(command[0], [...command.slice(1), ...args]).toString());
 }
 
+// pondera SUBCOMMAND's JSON for the body, or its message when it has none.
+function subcommandJson(subcommand, input, options) {
+  const command = process.env.PONDERA_PROGRAM
+    ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
+  const done = spawnSync(command[0], [...command.slice(1), subcommand, ...input, ...options, '--format', 'json']);
+  return done.status === 0 ? { json: JSON.parse(done.stdout.toString()) }
+    : { message: done.stderr.toString().replace(/^pondera: /, '').trimEnd() };
+}
+
+// The page's figure and Love numbers are pondera figure's and pondera love's, to the last bit.
+function checkFigureAndTides(example, input, result) {
+  const order = String(result.figureOrder ?? 1);
+  const figure = subcommandJson('figure', input, ['--omega', '7.292115e-5', '--order', order]);
+  const sameKeys = (shown, json) => shown && json && Object.entries(shown).every(([key, value]) => json[key] === value) &&
+    Object.keys(json).filter((key) => key in shown).length === Object.keys(shown).length;
+  check(result.figure ? sameKeys(result.figure, figure.json) : figure.message !== undefined,
+    `pondera view (${example}): the figure (order ${order}) is pondera figure's` +
+    (result.figure ? ` (${Object.keys(result.figure).length} values)` : ': none'));
+  const love = subcommandJson('love', input, ['--degree', '2', '--ocean', 'crust']);
+  check(result.love ? sameKeys(Object.fromEntries(Object.entries(result.love).filter(([, v]) => typeof v === 'number')), love.json)
+    : result.loveUnavailable === love.message,
+    `pondera view (${example}): the Love numbers are pondera love's (${result.love ? 'h, k, l' : result.loveUnavailable})`);
+}
+
 const work = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR ?? '/tmp'), 'pondera-page-'));
 const gravConstants = { codata: '6.6743e-11', editions: '6.6372e-11' };
 
@@ -271,6 +295,7 @@ async function checkPonderaView(browser, base, example, input, shot, choices = {
   check(width <= 1280, `pondera view (${example}): ${width} px wide at 1280`);
   fs.mkdirSync(shotDir, { recursive: true });
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
+  checkFigureAndTides(example, withG, result);
   const unavailable = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
   const expectedNotes = ['12', '20'].filter((e) => json[`edition_${e}`].unavailable)
     .map((e) => `pndr${e}: not computed: ${json[`edition_${e}`].unavailable}`);
