@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <utility>
 
 #include "numeric/density.hpp"
 #include "numeric/quadrature.hpp"
@@ -14,7 +13,6 @@
 #endif
 #if defined(__wasm_simd128__) && !defined(PONDERA_PORTABLE_ROW_KERNELS)
 #define PONDERA_HAS_WASM_SIMD_KERNELS 1
-#include <wasm_simd128.h>
 #endif
 
 namespace pondera::edition12 {
@@ -60,17 +58,6 @@ void layeredFieldPortable(const FieldRow& row, const ProfileTable& table, double
 
 // Unused where packed kernels are always there (WebAssembly): a test build runs them instead.
 [[maybe_unused]] constexpr RowKernels kPortable = {uniformFieldPortable, layeredFieldPortable};
-
-// body(v) for each of a row's `Vectors` vectors, written out: arrays indexed in a loop the compiler
-// keeps rolled would live in memory, each step waiting for the store before it.
-template <class Body, int... V>
-__attribute__((always_inline)) inline void forEachVector(Body body, std::integer_sequence<int, V...>) {
-    (body(V), ...);
-}
-template <int Vectors, class Body>
-__attribute__((always_inline)) inline void forEachVector(Body body) {
-    forEachVector(body, std::make_integer_sequence<int, Vectors>());
-}
 
 #ifdef PONDERA_HAS_AVX2_KERNELS
 // Four points to a register, each lane the scalar formula: IEEE addition, multiplication, division
@@ -176,132 +163,14 @@ const RowKernels& chooseKernels() {
     return __builtin_cpu_supports("avx2") ? kAvx2 : kPortable;
 }
 const RowKernels& chosen = chooseKernels();
-#elif defined(PONDERA_HAS_WASM_SIMD_KERNELS)
-// Two points to a register, each lane the scalar formula, as the AVX2 kernels do with four:
-// WebAssembly's packed addition, multiplication, division and square root are IEEE operations
-// lane by lane, and nothing is contracted (no fused multiply-add is asked for). A module built with
-// them needs an engine that has them, as node and every current browser do: nothing to choose.
-constexpr int kLanes = 2;
-static_assert(kGaussPoints % kLanes == 0);
-constexpr int kVectors = kGaussPoints / kLanes;
-
-struct Lanes {
-    v128_t d;
-    v128_t dd;
-    v128_t gravConstant;
-    v128_t pi;
-    v128_t k;
-    v128_t lo;
-};
-
-Lanes lanesOf(const FieldRow& row) {
-    return {wasm_f64x2_splat(row.d),  wasm_f64x2_splat(row.d * row.d), wasm_f64x2_splat(row.gravConstant),
-            wasm_f64x2_splat(row.pi), wasm_f64x2_splat(row.k),         wasm_f64x2_splat(row.lo)};
-}
-
-v128_t rowPoints(const Lanes& row, int j) {
-    return wasm_f64x2_add(wasm_f64x2_mul(wasm_v128_load(&kGaussNode[j]), row.k), row.lo);
-}
-
-// fieldAt in two lanes, rhoG = rho * G already formed.
-v128_t fieldLanes(const Lanes& row, v128_t y, v128_t rhoG) {
-    const v128_t l2 = wasm_f64x2_add(row.dd, wasm_f64x2_mul(y, y));
-    const v128_t l = wasm_f64x2_sqrt(l2);
-    const v128_t w = wasm_f64x2_mul(wasm_f64x2_mul(row.pi, y), wasm_f64x2_splat(2.0));
-    const v128_t f = wasm_f64x2_div(wasm_f64x2_mul(wasm_f64x2_mul(rhoG, wasm_f64x2_div(row.d, l)), w), l2);
-    // 0 where l < 1e-15 (false for a NaN, as the scalar test): +0.0, as the scalar code gives.
-    return wasm_v128_andnot(f, wasm_f64x2_lt(l, wasm_f64x2_splat(1e-15)));
-}
-
-void uniformFieldSimd(const FieldRow& row, double density, double* fs) {
-    const Lanes lanes = lanesOf(row);
-    const v128_t rhoG = wasm_f64x2_splat(density * row.gravConstant);
-    forEachVector<kVectors>([&](int v) {
-        wasm_v128_store(fs + v * kLanes, fieldLanes(lanes, rowPoints(lanes, v * kLanes), rhoG));
-    });
-}
-
-// densityFromTable in two lanes, given each lane's interval as the AVX2 kernel takes it.
-v128_t densityLanes(const ProfileTable& table, v128_t q, v128_t count) {
-    const v128_t atFirst = wasm_f64x2_le(q, wasm_f64x2_splat(table.radius[0]));
-    const v128_t atLast = wasm_f64x2_ge(q, wasm_f64x2_splat(table.radius[table.n - 1]));
-    const v128_t atEnd = wasm_v128_or(atFirst, atLast);
-    count = wasm_v128_andnot(count, atEnd);
-    // Each lane's interval in two loads: its radius and base, then its rise and width.
-    const double* first = table.interval[wasm_i64x2_extract_lane(count, 0)];
-    const double* second = table.interval[wasm_i64x2_extract_lane(count, 1)];
-    const v128_t radiusDensity0 = wasm_v128_load(first);
-    const v128_t riseWidth0 = wasm_v128_load(first + 2);
-    const v128_t radiusDensity1 = wasm_v128_load(second);
-    const v128_t riseWidth1 = wasm_v128_load(second + 2);
-    const v128_t lowRadius = wasm_i64x2_shuffle(radiusDensity0, radiusDensity1, 0, 2);
-    const v128_t lowDensity = wasm_i64x2_shuffle(radiusDensity0, radiusDensity1, 1, 3);
-    const v128_t rise = wasm_i64x2_shuffle(riseWidth0, riseWidth1, 0, 2);
-    const v128_t width = wasm_i64x2_shuffle(riseWidth0, riseWidth1, 1, 3);
-    const v128_t offset = wasm_v128_andnot(wasm_f64x2_sub(q, lowRadius), atEnd);
-    v128_t value = wasm_f64x2_add(lowDensity, wasm_f64x2_div(wasm_f64x2_mul(rise, offset), width));
-    value = wasm_v128_bitselect(wasm_f64x2_splat(table.density[table.n - 1]), value, atLast);
-    return wasm_v128_bitselect(wasm_f64x2_splat(table.density[0]), value, atFirst);
-}
-
-// The row in two halves, each in phases over its points as the AVX2 kernel runs the whole row:
-// the radii, the counts, the densities, the field. A half's five radii and five counts stay in
-// the engine's sixteen registers; the whole row's would be stored and reloaded at every radius of
-// the table.
-constexpr int kHalfVectors = kVectors / 2;
-
-void layeredHalfSimd(const Lanes& lanes, v128_t xx, const ProfileTable& table, int first, double* fs) {
-    v128_t q[kHalfVectors];
-    v128_t count[kHalfVectors];
-    forEachVector<kHalfVectors>([&](int v) {
-        const v128_t y = rowPoints(lanes, (first + v) * kLanes);
-        q[v] = wasm_f64x2_sqrt(wasm_f64x2_add(xx, wasm_f64x2_mul(y, y)));
-    });
-    // The points' q grow along the row (y does), so the radii below the half's first q count for
-    // every point and those not below its last for none: only the radii between are compared. The
-    // first radius is below every point not at the first end, so the count starts at 1. (A NaN q,
-    // which the fast path may meet before its rerun, makes this NaN's whole row and compares
-    // nothing: the count stays 1.)
-    const double firstQ = wasm_f64x2_extract_lane(q[0], 0);
-    const double lastQ = wasm_f64x2_extract_lane(q[kHalfVectors - 1], 1);
-    int low = 1;
-    while (low < table.n - 1 && table.radius[low] < firstQ) {
-        ++low;
-    }
-    int high = low;
-    while (high < table.n - 1 && table.radius[high] < lastQ) {
-        ++high;
-    }
-    forEachVector<kHalfVectors>([&](int v) { count[v] = wasm_i64x2_splat(low); });
-    for (int k = low; k < high; ++k) {
-        const v128_t radius = wasm_f64x2_splat(table.radius[k]);
-        forEachVector<kHalfVectors>([&](int v) {
-            // radius < q, false for a NaN; a true lane is -1.
-            count[v] = wasm_i64x2_sub(count[v], wasm_f64x2_gt(q[v], radius));
-        });
-    }
-    forEachVector<kHalfVectors>([&](int v) {
-        const v128_t rhoG = wasm_f64x2_mul(densityLanes(table, q[v], count[v]), lanes.gravConstant);
-        const int j = (first + v) * kLanes;
-        wasm_v128_store(fs + j, fieldLanes(lanes, rowPoints(lanes, j), rhoG));
-    });
-}
-
-void layeredFieldSimd(const FieldRow& row, const ProfileTable& table, double* fs) {
-    const Lanes lanes = lanesOf(row);
-    const v128_t xx = wasm_f64x2_splat(row.x * row.x);
-    layeredHalfSimd(lanes, xx, table, 0, fs);
-    layeredHalfSimd(lanes, xx, table, kHalfVectors, fs);
-}
-
-constexpr RowKernels kWasmSimd = {uniformFieldSimd, layeredFieldSimd};
-const RowKernels& chosen = kWasmSimd;
-#else
+#elif !defined(PONDERA_HAS_WASM_SIMD_KERNELS)
 const RowKernels& chosen = kPortable;
 #endif
 
 }  // namespace
 
+#ifndef PONDERA_HAS_WASM_SIMD_KERNELS
 const RowKernels& rowKernels() { return chosen; }
+#endif
 
 }  // namespace pondera::edition12
