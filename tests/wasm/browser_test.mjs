@@ -501,6 +501,19 @@ async function checkFitView(browser, base, body, viewport, shot) {
   check(width <= viewport.width, `fit view (${body}): ${width} px wide at ${viewport.width}`);
   console.log(`fit view (${body}): the band of ${band.shells?.length} shells in ${state.bandMilliseconds.toFixed(0)} ms in the worker`);
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
+  if (earth) {
+    // Earth's data typed another way (R in other digits, the mass instead of the mean density): PREM still.
+    await page.fill('#fit-form [name="radius"]', '6.371e6');
+    await page.selectOption('#fit-form select[name="given"]', 'mass');
+    await page.fill('#fit-form [name="given_value"]', '5.9722e24');
+    await page.click('#fit-form button[type="submit"]');
+    await page.waitForFunction(() => window.ponderaFit?.done);
+    const typed = await page.evaluate(() => ({ body: document.querySelector('#fit-form select[name="body"]').value,
+      known: window.ponderaFit.answers.known, mass: window.ponderaFit.options.mass }));
+    check(typed.body === 'typed' && typed.mass === '5.9722e24' && typed.known === state.answers.known
+      && await page.locator('#fit-plot polyline.fit-known').count() === 1,
+      'fit view (typed Earth data, R 6.371e6 m and M 5.9722e24 kg): PREM drawn, the same profile');
+  }
   // A value that is no number: the library's own message, as pondera fit gives it.
   await page.fill('#fit-form [name="moi"]', '0.33x');
   await page.click('#fit-form button[type="submit"]');
