@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -305,8 +304,41 @@ std::optional<TableError> forEachLine(LineReader& in, const LineTaker& take) {
     }
 }
 
+namespace {
+
+// Rows kept in blocks as they are read, each block large enough to be memory of its own that goes
+// back to the system when freed: the table is never held twice while it is made contiguous.
+class RowBlocks {
+public:
+    void push_back(const TableEntry& row) {
+        if (blocks_.empty() || blocks_.back().size() == kBlockRows) {
+            blocks_.emplace_back().reserve(kBlockRows);
+        }
+        blocks_.back().push_back(row);
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::vector<TableEntry> joined() {
+        std::vector<TableEntry> rows;
+        rows.reserve(size_);
+        for (std::vector<TableEntry>& block : blocks_) {
+            rows.insert(rows.end(), block.begin(), block.end());
+            std::vector<TableEntry>().swap(block);
+        }
+        return rows;
+    }
+
+private:
+    static constexpr std::size_t kBlockRows = std::size_t{1} << 16;  // 1 MiB
+    std::vector<std::vector<TableEntry>> blocks_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
 std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> bodyRadius) {
-    std::deque<TableEntry> rows;  // grows in blocks: no copy of the whole while reading
+    RowBlocks rows;
     JumpFinder jumps;
     auto error = forEachLine(in, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
         auto parsed = parseLine(line);
@@ -328,13 +360,7 @@ std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> 
     if (rows.empty()) {
         return TableError{0, std::string(kEmptyTable)};
     }
-    Table table{{}, jumps.finish()};
-    table.rows.reserve(rows.size());
-    while (!rows.empty()) {  // block by block, so that the two copies are never both whole
-        table.rows.push_back(rows.front());
-        rows.pop_front();
-    }
-    return table;
+    return Table{rows.joined(), jumps.finish()};
 }
 
 Table tableOf(std::vector<TableEntry> rows) {
