@@ -260,7 +260,62 @@ bool parseExponent(std::string_view text, std::size_t i, long& exponent) {
     return true;
 }
 
+// The digits of text[i..] up to the first other byte, appended to `digits`; their count.
+std::size_t takeDigits(std::string_view text, std::size_t& i, std::uint64_t& digits) {
+    const std::size_t start = i;
+    for (; i < text.size() && isDigit(text[i]); ++i) {
+        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
+    }
+    return i - start;
+}
+
 }  // namespace
+
+std::optional<double> convertPlainNumber(std::string_view text) {
+    std::size_t i = 0;
+    const bool negative = !text.empty() && text[0] == '-';
+    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+        ++i;
+    }
+    std::uint64_t digits = 0;
+    std::size_t count = takeDigits(text, i, digits);
+    long power = 0;
+    if (i < text.size() && text[i] == '.') {
+        ++i;
+        const std::size_t fraction = takeDigits(text, i, digits);
+        count += fraction;
+        power = -static_cast<long>(fraction);
+    }
+    // Up to 18 digits in all, leading zeros included: each kept, as the full conversion keeps them.
+    if (count == 0 || count > static_cast<std::size_t>(kSignificantDigits)) {
+        return std::nullopt;
+    }
+    if (i < text.size()) {
+        const char c = text[i];
+        if (c != 'e' && c != 'E') {
+            return std::nullopt;
+        }
+        ++i;
+        const bool negativeExponent = i < text.size() && text[i] == '-';
+        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+            ++i;
+        }
+        std::uint64_t exponent = 0;
+        const std::size_t exponentDigits = takeDigits(text, i, exponent);
+        if (exponentDigits == 0 || exponentDigits > 4 || i != text.size()) {
+            return std::nullopt;
+        }
+        power += negativeExponent ? -static_cast<long>(exponent) : static_cast<long>(exponent);
+    }
+    if (digits == 0) {
+        return negative ? -0.0 : 0.0;
+    }
+    const std::optional<double> quick = byFloatingPoint(digits, power);
+    if (!quick) {
+        return std::nullopt;
+    }
+    return negative ? -*quick : *quick;
+}
 
 std::optional<double> convertNumber(std::string_view text) { return convertNumber(text, true); }
 

@@ -14,6 +14,11 @@ std::optional<double> convertNumber(std::string_view text);
 // point).
 std::optional<double> convertNumber(std::string_view text, bool shortcut);
 
+// convertNumber's value, for the plain decimals ("-12.5", "6.371e6") of at most 18 digits that
+// its floating-point shortcut converts, found in one pass; nothing for any other text, which
+// convertNumber is then to take (and may refuse).
+std::optional<double> convertPlainNumber(std::string_view text);
+
 // The double nearest 1000 times the shortest decimal that reads as `value` (km in m, g/cm^3 in
 // kg/m^3): the nearest to the decimal typed, for any typed with 15 significant digits or fewer.
 // Infinite where that leaves the range of a double.

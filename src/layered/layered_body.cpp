@@ -587,39 +587,42 @@ LayerSums layerSums(const Layer& l) {
     return {layerEnergy(l), layerInertia(l), l.shellMass(l.outer), pressureFrom(l, l.inner), layerPotential(l)};
 }
 
-// A linear layer whose pressure is one piece of the rule (see pressureFrom) shares its nodes with
-// every other integral: one pass over them gives each sum in the same order of operations as
-// its own rule does, the density and the mass at each node found once.
+// A linear layer off the centre whose pressure is one piece of the rule (see pressureFrom) shares
+// its nodes with every other integral: the density and the mass at each node found once, and each
+// sum in the same order of operations as its own rule takes. Each value at all the nodes in turn,
+// the nodes ascending from both ends at once, so that the loops run on vectors.
 LayerSums layerSums(const LinearLayer<false>& l) {
     const double lo = l.inner;
     const double hi = l.outer;
-    const bool centre = lo == 0.0;
-    if (!centre && !(hi <= l.pieceRatio * lo)) {
+    if (lo == 0.0 || !(hi <= l.pieceRatio * lo)) {
         return {layerEnergy(l), layerInertia(l), l.shellMass(hi), pressureFrom(l, lo), layerPotential(l)};
     }
+    constexpr std::size_t n = kNode.size();
     const double h = hi - lo;
+    std::array<double, 2 * n> r{}, e{}, in{}, p{}, v{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = h * kNode[i];
+        r[i] = lo + d;
+        r[n + i] = hi - d;
+    }
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+        const double rho = l.density(r[i]);
+        const double m = l.massBelow + l.shellMass(r[i]);
+        const double r2 = r[i] * r[i];
+        e[i] = m * r[i] * rho;
+        in[i] = rho * r2 * r2;
+        p[i] = rho * ((m / r[i]) / r[i]);
+        v[i] = rho * r[i];
+    }
     double energy = 0.0;
     double inertia = 0.0;
     double pressure = 0.0;
     double potential = 0.0;
-    for (std::size_t i = 0; i < kNode.size(); ++i) {
-        const double d = h * kNode[i];
-        const std::array<double, 2> nodes = {lo + d, hi - d};
-        std::array<double, 2> e{}, in{}, p{}, v{};
-        for (std::size_t j = 0; j < 2; ++j) {
-            const double r = nodes[j];
-            const double rho = l.density(r);
-            const double m = l.massBelow + l.shellMass(r);
-            const double r2 = r * r;
-            e[j] = m * r * rho;
-            in[j] = rho * r2 * r2;
-            p[j] = centre ? rho * (r * l.centreMassFactor(r)) : rho * ((m / r) / r);
-            v[j] = rho * r;
-        }
-        energy += kWeight[i] * (e[0] + e[1]);
-        inertia += kWeight[i] * (in[0] + in[1]);
-        pressure += kWeight[i] * (p[0] + p[1]);
-        potential += kWeight[i] * (v[0] + v[1]);
+    for (std::size_t i = 0; i < n; ++i) {
+        energy += kWeight[i] * (e[i] + e[n + i]);
+        inertia += kWeight[i] * (in[i] + in[n + i]);
+        pressure += kWeight[i] * (p[i] + p[n + i]);
+        potential += kWeight[i] * (v[i] + v[n + i]);
     }
     return {energy * h, inertia * h, l.shellMass(hi), pressure * h, potential * h};
 }

@@ -246,6 +246,9 @@ std::string radiusProblem(double radius, std::optional<double> bodyRadius) {
 }
 
 std::variant<double, std::string> readNumber(std::string_view text) {
+    if (const std::optional<double> plain = convertPlainNumber(text)) {
+        return *plain;
+    }
     if (!isNumberForm(text)) {
         return fmt::format("not a number: '{}'", quoted(text));
     }
