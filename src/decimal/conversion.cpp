@@ -13,6 +13,7 @@
 #include "decimal/wide.hpp"
 #include "portable/bit_cast.hpp"
 #include "portable/shortest_chars.hpp"
+#include "portable/feature_clones.hpp"
 
 namespace pondera {
 namespace {
@@ -151,7 +152,7 @@ constexpr auto kExactPowers = [] {
 // as 10^|power| is; an fma gives each step's error exactly, so that the decimal is known to within
 // 2^-50 of a gap about the result, and the result is taken only where the decimal lies well inside
 // half a gap from it: rounding to 64 bits first cannot move it onto or across a halfway point.
-std::optional<double> byFloatingPoint(std::uint64_t digits, long power) {
+PONDERA_ALSO_FOR("fma") std::optional<double> byFloatingPoint(std::uint64_t digits, long power) {
     if (digits == 0 || power < -22 || power > 22) {
         return std::nullopt;
     }
@@ -272,6 +273,12 @@ std::size_t takeDigits(std::string_view text, std::size_t& i, std::uint64_t& dig
 }  // namespace
 
 std::optional<double> convertPlainNumber(std::string_view text) {
+    std::size_t used = 0;
+    const std::optional<double> value = convertPlainPrefix(text, used);
+    return used == text.size() ? value : std::nullopt;
+}
+
+std::optional<double> convertPlainPrefix(std::string_view text, std::size_t& used) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -290,10 +297,21 @@ std::optional<double> convertPlainNumber(std::string_view text) {
     if (count == 0 || count > static_cast<std::size_t>(kSignificantDigits)) {
         return std::nullopt;
     }
+    const auto finish = [&](std::size_t end) -> std::optional<double> {
+        used = end;
+        if (digits == 0) {
+            return negative ? -0.0 : 0.0;
+        }
+        const std::optional<double> quick = byFloatingPoint(digits, power);
+        if (!quick) {
+            return std::nullopt;
+        }
+        return negative ? -*quick : *quick;
+    };
     if (i < text.size()) {
         const char c = text[i];
         if (c != 'e' && c != 'E') {
-            return std::nullopt;
+            return finish(i);
         }
         ++i;
         const bool negativeExponent = i < text.size() && text[i] == '-';
@@ -302,19 +320,12 @@ std::optional<double> convertPlainNumber(std::string_view text) {
         }
         std::uint64_t exponent = 0;
         const std::size_t exponentDigits = takeDigits(text, i, exponent);
-        if (exponentDigits == 0 || exponentDigits > 4 || i != text.size()) {
+        if (exponentDigits == 0 || exponentDigits > 4) {
             return std::nullopt;
         }
         power += negativeExponent ? -static_cast<long>(exponent) : static_cast<long>(exponent);
     }
-    if (digits == 0) {
-        return negative ? -0.0 : 0.0;
-    }
-    const std::optional<double> quick = byFloatingPoint(digits, power);
-    if (!quick) {
-        return std::nullopt;
-    }
-    return negative ? -*quick : *quick;
+    return finish(i);
 }
 
 std::optional<double> convertNumber(std::string_view text) { return convertNumber(text, true); }

@@ -7,6 +7,8 @@
 #include <numbers>
 #include <stdexcept>
 
+#include "portable/feature_clones.hpp"
+
 namespace pondera::layered {
 namespace {
 
@@ -591,7 +593,7 @@ LayerSums layerSums(const Layer& l) {
 // its nodes with every other integral: the density and the mass at each node found once, and each
 // sum in the same order of operations as its own rule takes. Each value at all the nodes in turn,
 // the nodes ascending from both ends at once, so that the loops run on vectors.
-LayerSums layerSums(const LinearLayer<false>& l) {
+PONDERA_ALSO_FOR("avx2") LayerSums layerSums(const LinearLayer<false>& l) {
     const double lo = l.inner;
     const double hi = l.outer;
     if (lo == 0.0 || !(hi <= l.pieceRatio * lo)) {

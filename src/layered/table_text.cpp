@@ -155,8 +155,51 @@ private:
     bool differ_ = false;
 };
 
+// A line of two plain decimals and nothing else ("r D", blanks, tabs or one comma between, a
+// '\r' at the end), the density not negative: its row, as the rest of parseLine would read it, in
+// one pass. Nothing for any other line, which the rest of parseLine takes.
+std::optional<TableEntry> plainRow(std::string_view line) {
+    std::size_t i = 0;
+    const auto skip = [&] {
+        while (i < line.size() && isBlank(line[i])) {
+            ++i;
+        }
+    };
+    const auto number = [&]() -> std::optional<double> {
+        std::size_t used = 0;
+        const std::optional<double> value = convertPlainPrefix(line.substr(i), used);
+        i += used;
+        return value;
+    };
+    skip();
+    const std::optional<double> radius = number();
+    if (!radius || i == line.size() || (!isBlank(line[i]) && line[i] != ',')) {
+        return std::nullopt;
+    }
+    skip();
+    if (i < line.size() && line[i] == ',') {
+        ++i;
+        skip();
+    }
+    const std::optional<double> density = number();
+    if (!density || *density < 0.0) {
+        return std::nullopt;
+    }
+    skip();
+    if (i + 1 == line.size() && line[i] == '\r') {
+        ++i;
+    }
+    if (i != line.size()) {
+        return std::nullopt;
+    }
+    return TableEntry{*radius + 0.0, *density + 0.0};  // no -0
+}
+
 // One line's two numbers, or nothing for a line without data; a message when it is malformed.
 std::variant<std::monostate, TableEntry, std::string> parseLine(std::string_view line) {
+    if (const std::optional<TableEntry> row = plainRow(line)) {
+        return *row;
+    }
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
