@@ -5,10 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include "layered/number_text.hpp"
 #include "layered/quantities.hpp"
 
 namespace pondera::layered {
@@ -39,15 +39,14 @@ std::string number(std::optional<double> value) {
     if (!value || !std::isfinite(*value)) {
         return "";
     }
-    return fmt::format("{}", *value == 0.0 ? 0.0 : *value);
+    std::array<char, kLongestNumber> text{};
+    return std::string(text.data(), shortestText(text.data(), *value == 0.0 ? 0.0 : *value));
 }
 
-// number(), written straight into the output: the same digits, the format compiled once.
+// number(), written straight into the output buffer.
 void putNumber(Output& out, std::optional<double> value) {
     if (value && std::isfinite(*value)) {
-        std::array<char, 32> digits{};
-        const char* end = fmt::format_to(digits.data(), FMT_COMPILE("{}"), *value == 0.0 ? 0.0 : *value);
-        out.write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+        out.writeInPlace(kLongestNumber, [&](char* start) { return shortestText(start, *value == 0.0 ? 0.0 : *value); });
     }
 }
 
