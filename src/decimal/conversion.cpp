@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <limits>
 #include <optional>
 
@@ -261,9 +262,39 @@ bool parseExponent(std::string_view text, std::size_t i, long& exponent) {
     return true;
 }
 
-// The digits of text[i..] up to the first other byte, appended to `digits`; their count.
+// Eight bytes as one number, the first in the lowest byte, whatever the machine's byte order.
+std::uint64_t eightBytes(const char* p) {
+    std::uint64_t v = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(&v, p, sizeof v);
+    } else {
+        for (int k = 7; k >= 0; --k) {
+            v = v << 8 | static_cast<unsigned char>(p[k]);
+        }
+    }
+    return v;
+}
+
+bool eightDigits(std::uint64_t v) {
+    return ((v & 0xF0F0F0F0F0F0F0F0U) | (((v + 0x0606060606060606U) & 0xF0F0F0F0F0F0F0F0U) >> 4)) ==
+           0x3333333333333333U;
+}
+
+// The value of eight digit bytes, by pairs, then fours, in three multiplications.
+std::uint64_t eightDigitsValue(std::uint64_t v) {
+    v -= 0x3030303030303030U;
+    v = v * 10 + (v >> 8);
+    return ((v & 0x000000FF000000FFU) * (100 + (1000000ULL << 32)) +
+            ((v >> 16) & 0x000000FF000000FFU) * (1 + (10000ULL << 32))) >> 32;
+}
+
+// The digits of text[i..] up to the first other byte, appended to `digits` (modulo 2^64: a caller
+// takes no more than 19); their count.
 std::size_t takeDigits(std::string_view text, std::size_t& i, std::uint64_t& digits) {
     const std::size_t start = i;
+    for (std::uint64_t v = 0; i + 8 <= text.size() && eightDigits(v = eightBytes(text.data() + i)); i += 8) {
+        digits = digits * 100000000U + eightDigitsValue(v);
+    }
     for (; i < text.size() && isDigit(text[i]); ++i) {
         digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
     }
