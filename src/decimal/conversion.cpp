@@ -148,6 +148,15 @@ constexpr auto kExactPowers = [] {
     return powers;
 }();
 
+// 1 / 10^k to rounding, for the correction term below.
+constexpr auto kInversePowers = [] {
+    std::array<double, 23> inverses{};
+    for (std::size_t i = 0; i < inverses.size(); ++i) {
+        inverses[i] = 1.0 / kExactPowers[i];
+    }
+    return inverses;
+}();
+
 // digits * 10^power from correctly rounded floating-point operations, where that is the value of
 // the two roundings too. digits = high + low with high of 53 bits and low below 2^7, each a double,
 // as 10^|power| is; an fma gives each step's error exactly, so that the decimal is known to within
@@ -166,7 +175,9 @@ PONDERA_ALSO_FOR("fma") std::optional<double> byFloatingPoint(std::uint64_t digi
     double rest = 0.0;  // the decimal is first + rest
     if (power < 0) {
         first = high / ten;
-        rest = (low - std::fma(first, ten, -high)) / ten;
+        // The correction by a product: its relative error of 2^-52 moves the result by far less
+        // than the margin the test below leaves.
+        rest = (low - std::fma(first, ten, -high)) * kInversePowers[static_cast<std::size_t>(-power)];
     } else {
         first = high * ten;
         rest = std::fma(low, ten, std::fma(high, ten, -first));
