@@ -97,7 +97,8 @@ py::object EditionValues::gravity(py::object queries) const {
         }
         asked.push_back(radii[i]);
     }
-    const EditionRun run = runOn(edition_, table_, asked);
+    // Many queries run without the interpreter lock, so that other threads go on meanwhile.
+    const EditionRun run = unlocked(asked.size(), [&] { return runOn(edition_, table_, asked); });
     if (run.failure) {
         const Failure failure = toFailure(*run.failure);
         py::object error = editionErrorType(

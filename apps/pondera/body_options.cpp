@@ -70,6 +70,10 @@ std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, Output
         out.write(app.help());
         out.flush();
         return 0;
+    } catch (const CLI::CallForVersion& version) {
+        out.write(std::string(version.what()) + "\n");
+        out.flush();
+        return 0;
     } catch (const CLI::ParseError& error) {
         std::string message = error.what();
         std::replace(message.begin(), message.end(), '\n', ' ');

@@ -34,7 +34,8 @@ void addBodyOptions(CLI::App& app, BodyOptions& options);
 std::string numberProblem(const std::string& text, bool positive);
 double numberIn(const std::string& text);
 
-// Parses the command line: nothing to do further (help, a usage error) gives the exit status.
+// Parses the command line: nothing to do further (help, version, a usage error) gives the exit
+// status.
 std::optional<int> parseCommandLine(CLI::App& app, int argc, char** argv, layered::Output& out);
 
 // The body prepared, its warnings and error told on standard error; nothing after an error.

@@ -1,6 +1,5 @@
 // pondera fit: which interiors fit a body's radius, mass and moment of inertia. The options, read
 // as typed, and the answer written as text or JSON.
-#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "fit/fit_report.hpp"
+#include "body_options.hpp"
 #include "layered/preparation.hpp"
 #include "subcommands.hpp"
 
@@ -50,17 +50,8 @@ int runFit(int argc, char** argv, layered::Output& out) {
         ->allow_extra_args(false)
         ->required();
     app.add_option("--format", format, "default text")->option_text("text|json")->check(CLI::IsMember({"text", "json"}));
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        out.write(app.help());
-        out.flush();
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        std::string message = error.what();
-        std::replace(message.begin(), message.end(), '\n', ' ');
-        complain({"fit: ", message, " (see pondera fit --help)"});
-        return 2;
+    if (const std::optional<int> status = parseCommandLine(app, argc, argv, out)) {
+        return *status;
     }
     const auto request = pondera::fit::parseFitRequest(texts);
     if (const auto* why = std::get_if<std::string>(&request)) {

@@ -95,6 +95,15 @@ constexpr std::string_view kExample = R"(Example: a two-layer Earth in km and g/
   pondera earth.txt --length-unit km --density-unit g/cm3 --compare --at 1221.5,3480
 Built-in models: pondera --model list; pondera --model prem)";
 
+// The help's list of subcommands, a line each.
+std::string subcommandList() {
+    std::string list = "\nSubcommands (pondera NAME --help for each; a table file of one of these names: ./NAME):";
+    for (const Subcommand& subcommand : subcommands()) {
+        list += fmt::format("\n  {:<8}{}", subcommand.name, subcommand.summary);
+    }
+    return list;
+}
+
 // --model, --input-format, --length-unit, --density-unit as typed.
 struct ModelTexts {
     std::optional<std::string> builtin;
@@ -138,14 +147,6 @@ ModelOptions modelOptionsOf(const ModelTexts& texts) {
     options.lengthFactor = texts.lengthUnit == "km" ? 1e3 : 1.0;
     options.densityFactor = texts.densityUnit == "g/cm3" ? 1e3 : 1.0;
     return options;
-}
-
-// A usage error on one line, as every message of pondera: "pondera: ...".
-int usageError(const CLI::ParseError& error) {
-    std::string message = error.what();
-    std::replace(message.begin(), message.end(), '\n', ' ');
-    complain({message, " (see pondera --help)"});
-    return 2;
 }
 
 // The options, or the exit status when the command line leaves nothing to compute (help, version,
@@ -195,20 +196,10 @@ std::variant<Options, int> parseOptions(int argc, char** argv, Output& out) {
         ->option_text("si|earth")
         ->check(CLI::IsMember({"si", "earth"}));
     ModelTexts modelTexts = addModelOptions(app);
-    app.footer(std::string(kExample));
+    app.footer(std::string(kExample) + subcommandList());
     app.set_version_flag("--version", std::string("pondera ") + PONDERA_VERSION);
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::CallForHelp&) {
-        out.write(app.help());
-        out.flush();
-        return 0;
-    } catch (const CLI::CallForVersion& version) {
-        out.write(std::string(version.what()) + "\n");
-        out.flush();
-        return 0;
-    } catch (const CLI::ParseError& error) {
-        return usageError(error);
+    if (const std::optional<int> status = parseCommandLine(app, argc, argv, out)) {
+        return *status;
     }
     if ((gravity ? 1 : 0) + (options.codata ? 1 : 0) + (options.editionG ? 1 : 0) > 1) {
         complain({"-G, --codata and --edition-g each give G: give one of them (see pondera --help)"});

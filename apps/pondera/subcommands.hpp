@@ -10,6 +10,7 @@ namespace pondera::app {
 
 struct Subcommand {
     std::string_view name;
+    std::string_view summary;  // a line in `pondera --help`
     // The arguments after the name (argv[0] is the name); the exit status. Help and every other
     // output go through `out`.
     int (*run)(int argc, char** argv, layered::Output& out);

@@ -6,6 +6,7 @@
 #include <limits>
 #include <optional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include <fmt/format.h>
@@ -59,8 +60,7 @@ TableError errorAt(std::string_view text, std::size_t offset, std::string_view m
 }
 
 // The parser's reason without its own prefix and position: "syntax error while parsing ...".
-std::string reasonOf(const Json::parse_error& error) {
-    std::string_view what = error.what();
+std::string reasonOf(std::string_view what) {
     if (const std::size_t colon = what.find(": "); colon != std::string_view::npos) {
         what.remove_prefix(colon + 2);
     }
@@ -101,6 +101,57 @@ std::string_view keyAt(std::string_view text, std::size_t at) {
     return text.substr(std::min(at + 1, text.size()), std::min(end, text.size()) - std::min(at + 1, text.size()));
 }
 
+
+struct ParseFailure {
+    std::size_t byte = 0;  // characters read when the parser failed
+    std::string what;
+    bool numberOutOfRange = false;
+};
+
+// The document parser, told the ordinal of the first key written twice in one object and keeping
+// the parser's failure instead of throwing it.
+class ModelParser : public nlohmann::detail::json_sax_dom_parser<Json> {
+public:
+    explicit ModelParser(Json& root) : json_sax_dom_parser(root, false) {}
+
+    bool start_object(std::size_t elements) {
+        objects_.emplace_back();
+        return json_sax_dom_parser::start_object(elements);
+    }
+    bool end_object() {
+        if (!objects_.empty()) {
+            objects_.pop_back();
+        }
+        return json_sax_dom_parser::end_object();
+    }
+    bool key(std::string& name) {
+        if (!objects_.empty()) {
+            std::vector<std::string>& seen = objects_.back();
+            if (!duplicate_ && std::find(seen.begin(), seen.end(), name) != seen.end()) {
+                duplicate_ = keys_;
+            }
+            seen.push_back(name);
+        }
+        ++keys_;
+        return json_sax_dom_parser::key(name);
+    }
+    template <class Exception>
+    bool parse_error(std::size_t byte, const std::string&, const Exception& error) {
+        if (!failure_) {
+            failure_ = ParseFailure{byte, error.what(), std::is_same_v<Exception, Json::out_of_range>};
+        }
+        return false;
+    }
+
+    const std::optional<ParseFailure>& failure() const { return failure_; }
+    std::optional<std::size_t> duplicate() const { return duplicate_; }
+
+private:
+    std::size_t keys_ = 0;
+    std::vector<std::vector<std::string>> objects_;  // the keys of each object open
+    std::optional<std::size_t> duplicate_;
+    std::optional<ParseFailure> failure_;
+};
 
 TableError jsonError(std::string message) { return TableError{0, std::move(message)}; }
 
@@ -314,34 +365,20 @@ std::variant<Model, TableError> parseJsonModel(std::string_view text) {
     }
     // The parser stops at a NUL as at the end of its input: what follows is trailing text.
     const std::size_t nul = text.find('\0');
-    std::size_t keys = 0;
-    std::vector<std::vector<std::string>> objects;  // the keys of each object open
-    std::optional<std::size_t> duplicate;           // the ordinal of the first key written twice
-    const Json::parser_callback_t noteKeys = [&](int, Json::parse_event_t event, Json& parsed) {
-        if (event == Json::parse_event_t::object_start) {
-            objects.emplace_back();
-        } else if (event == Json::parse_event_t::object_end && !objects.empty()) {
-            objects.pop_back();
-        } else if (event == Json::parse_event_t::key && !objects.empty()) {
-            std::vector<std::string>& seen = objects.back();
-            const std::string& key = parsed.get_ref<const std::string&>();
-            if (!duplicate && std::find(seen.begin(), seen.end(), key) != seen.end()) {
-                duplicate = keys;
-            }
-            seen.push_back(key);
-            ++keys;
-        }
-        return true;
-    };
     Json root;
-    try {
-        root = Json::parse(text.substr(0, nul), noteKeys);
-    } catch (const Json::parse_error& error) {
-        return errorAt(text, error.byte == 0 ? 0 : error.byte - 1, fmt::format("not valid JSON: {}", reasonOf(error)));
-    } catch (const Json::out_of_range&) {
-        // A number beyond a double's range ("1e400"); the parser names no place for it.
-        return jsonError("not valid JSON: a number beyond the range of a double");
+    ModelParser parser(root);
+    // A failure is reported to the parser, not thrown: code built without exception catching (the
+    // WebAssembly programs) reads a bad model as any other does.
+    Json::sax_parse(text.substr(0, nul), &parser);
+    if (const std::optional<ParseFailure>& failure = parser.failure()) {
+        if (failure->numberOutOfRange) {
+            // A number beyond a double's range ("1e400"); the parser names no place for it.
+            return jsonError("not valid JSON: a number beyond the range of a double");
+        }
+        return errorAt(text, failure->byte == 0 ? 0 : failure->byte - 1,
+                       fmt::format("not valid JSON: {}", reasonOf(failure->what)));
     }
+    const std::optional<std::size_t> duplicate = parser.duplicate();
     if (duplicate) {
         const std::size_t at = keyPosition(text, *duplicate);
         return errorAt(text, at, fmt::format("duplicate key \"{}\"", quoted(keyAt(text, at))));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -255,7 +256,7 @@ void ReportWriter::textErrorStatement() {
         endLine(out_, "error: against the exact values above, at the editions' own G: the methods' own error");
         return;
     }
-    endLine(out_, "error: against the exact values above; at the editions' own G the methods' own errors are");
+    std::vector<std::string> lines;
     for (const EditionTrack& edition : start_.editions) {
         std::string errors;
         for (const SummaryQuantity& quantity : summaryQuantities()) {
@@ -267,8 +268,17 @@ void ReportWriter::textErrorStatement() {
             }
         }
         if (!errors.empty()) {
-            endLine(out_, fmt::format("  {}: {}", editionName(edition), errors));
+            lines.push_back(fmt::format("  {}: {}", editionName(edition), errors));
         }
+    }
+    // With no edition's value, or none whose own error differs, there is no list to introduce.
+    if (lines.empty()) {
+        endLine(out_, "error: against the exact values above");
+        return;
+    }
+    endLine(out_, "error: against the exact values above; at the editions' own G the methods' own errors are");
+    for (const std::string& line : lines) {
+        endLine(out_, line);
     }
 }
 

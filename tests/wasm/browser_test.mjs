@@ -359,7 +359,8 @@ async function checkMessages(browser, base) {
   const page = await context.newPage();
   await page.goto(`${base}/?view=pondera`);
   await page.waitForSelector('#pondera-example[data-ready="true"]');
-  const tables = ['0 1\n2 x\n', '0 1\n0 2\n', '0 -1\n1 1\n', '', 'radius,density\n0,1\n', '1 1\n'.repeat(3) + '2 1 3\n'];
+  const tables = ['0 1\n2 x\n', '0 1\n0 2\n', '0 -1\n1 1\n', '', 'radius,density\n0,1\n', '1 1\n'.repeat(3) + '2 1 3\n',
+    '{"layers": [{"top": 1, "density": [1e400]}]}\n', '{"layers": [\n  {"top": 1,, "density": [1]}]}\n'];
   for (const table of tables) {
     await page.fill('#pondera-table', table);
     await page.click('#pondera-form button[type="submit"]');
