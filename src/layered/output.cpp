@@ -6,10 +6,10 @@
 #include <string_view>
 #include <vector>
 
+#include <fmt/compile.h>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "layered/number_text.hpp"
 #include "layered/quantities.hpp"
 
 namespace pondera::layered {
@@ -40,14 +40,18 @@ std::string number(std::optional<double> value) {
     if (!value || !std::isfinite(*value)) {
         return "";
     }
-    std::array<char, kLongestNumber> text{};
-    return std::string(text.data(), shortestText(text.data(), *value == 0.0 ? 0.0 : *value));
+    return fmt::format("{}", *value == 0.0 ? 0.0 : *value);
 }
 
-// number(), written straight into the output buffer.
+// The most bytes a number takes: a sign, 17 digits, a point and "e-308", or ".0" after 16 digits.
+constexpr std::size_t kLongestNumber = 32;
+
+// number(), written straight into the output buffer: the same digits, the format compiled once.
 void putNumber(Output& out, std::optional<double> value) {
     if (value && std::isfinite(*value)) {
-        out.writeInPlace(kLongestNumber, [&](char* start) { return shortestText(start, *value == 0.0 ? 0.0 : *value); });
+        out.writeInPlace(kLongestNumber, [&](char* start) {
+            return fmt::format_to(start, FMT_COMPILE("{}"), *value == 0.0 ? 0.0 : *value);
+        });
     }
 }
 
@@ -128,9 +132,9 @@ public:
             out.write("null");
             return;
         }
-        std::array<char, 64> digits{};
-        const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), *value + 0.0);
-        out.write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+        out.writeInPlace(kLongestNumber, [&](char* start) {
+            return nlohmann::detail::to_chars(start, start + kLongestNumber, *value + 0.0);
+        });
     }
 
 private:
