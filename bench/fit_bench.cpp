@@ -10,7 +10,7 @@ namespace {
 
 using namespace pondera::fit;
 
-mpq_class q(const char* text) { return *exactDecimal(text); }
+Rational q(const char* text) { return *exactDecimal(text); }
 
 void BM_FitEarthMassBelowCore160(benchmark::State& state) {
     const BodyData earth{q("6371e3"), q("5513.4"), q("0.3307"), 0};

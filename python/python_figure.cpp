@@ -22,15 +22,21 @@ py::dict figureOf(const Body& body, py::object omega, py::object gm, py::object 
     figure::FigureRequest request;
     request.omega = toNumber(omega, "omega");
     request.gm = optionalNumber(gm, "gm");
-    if (!py::isinstance<py::int_>(order) || py::int_(order).cast<long>() != 1) {
-        raiseValue("order: only the first-order figure (order=1) is computed");
+    if (!py::isinstance<py::int_>(order) || py::isinstance<py::bool_>(order)) {
+        raiseType("order: must be an int");
     }
+    const long n = py::int_(order).cast<long>();
+    if (n != 1 && n != 2) {
+        raiseValue("order: must be 1 or 2");
+    }
+    request.order = static_cast<int>(n);
     auto report = figure::figureOf(body.exact(), "", body.gravConstant(), request);
     if (const auto* problem = std::get_if<std::string>(&report)) {
         raiseValue(*problem);
     }
     py::dict d;
-    addQuantities<figure::FigureReport>(d, figure::figureQuantities(), std::get<figure::FigureReport>(report));
+    const auto& figure = std::get<figure::FigureReport>(report);
+    addQuantities<figure::FigureReport>(d, figure::figureQuantities(figure.figure.order), figure);
     d["gravitational_constant"] = body.gravConstant();
     return d;
 }
@@ -73,10 +79,11 @@ void registerFigure(py::module_& m) {
     auto body = py::reinterpret_borrow<py::class_<Body>>(m.attr("Body"));
     body.def("figure", &figureOf, py::arg("omega"), py::arg("gm") = py::none(), py::arg("order") = 1,
              R"(figure(omega, gm=None, order=1) -> dict
-The first-order hydrostatic figure of the body rotating at omega (rad/s), by Clairaut's equation in
-Radau's form: the keys of `pondera figure --format json` (eta_surface, flattening, j2, k2_fluid,
+The hydrostatic figure of the body rotating at omega (rad/s), by Clairaut's equation in Radau's
+form: the keys of `pondera figure --format json` (eta_surface, flattening, j2, k2_fluid,
 radau_moment_of_inertia_factor, ..., error_estimate). gm: G M in m^3/s^2 (default: the body's G
-times its mass). Only order=1 is computed.)");
+times its mass). order=2: flattening and j2 to second order in the rotation, and j4, as
+`pondera figure --order 2` gives them.)");
     body.def("love_numbers", &loveOf, py::arg("degree") = 2, py::arg("kind") = "tidal", py::arg("ocean") = "crust",
              R"(love_numbers(degree=2, kind="tidal", ocean="crust") -> dict
 The static elastic Love numbers h, k, l (kind "tidal") or h', k', l' (kind "load") of degree 2 or

@@ -153,7 +153,7 @@ val reportBody(const Preparation& preparation, int insidePoints, int outsidePoin
 }
 
 // The figure for Earth's rate of rotation and the Love numbers of degree 2 (where the model gives
-// vp and vs), as `pondera figure --omega 7.292115e-5` and `pondera love` give them.
+// vp and vs), as `pondera figure --omega 7.292115e-5 --order 2` and `pondera love --ocean crust` give them.
 constexpr double kEarthRotation = 7.292115e-5;  // rad/s
 
 template <class Values>
@@ -167,13 +167,23 @@ val quantitiesOf(std::span<const Quantity<Values>> quantities, const Values& val
     return object;
 }
 
-void addFigureAndTides(val& result, const Preparation& preparation) {
+// The figure to second order where the body has one (density at its centre), else to first order.
+void addFigure(val& result, const pondera::layered::PreparedBody& body) {
     pondera::figure::FigureRequest request;
     request.omega = kEarthRotation;
-    const auto figure = pondera::figure::figureOf(*preparation.prepared, request);
-    if (const auto* report = std::get_if<pondera::figure::FigureReport>(&figure)) {
-        result.set("figure", quantitiesOf(pondera::figure::figureQuantities(), *report));
+    for (const int order : {2, 1}) {
+        request.order = order;
+        const auto figure = pondera::figure::figureOf(body, request);
+        if (const auto* report = std::get_if<pondera::figure::FigureReport>(&figure)) {
+            result.set("figure", quantitiesOf(pondera::figure::figureQuantities(order), *report));
+            result.set("figureOrder", order);
+            return;
+        }
     }
+}
+
+void addFigureAndTides(val& result, const Preparation& preparation) {
+    addFigure(result, *preparation.prepared);
     const auto love = pondera::figure::loveOf(*preparation.prepared, 2, pondera::figure::LoveKind::tidal,
                                               pondera::figure::Ocean::crust);
     if (const auto* report = std::get_if<pondera::figure::LoveReport>(&love)) {

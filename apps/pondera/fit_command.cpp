@@ -45,7 +45,7 @@ int runFit(int argc, char** argv, layered::Output& out) {
     app.add_option("-G,--gravitational-constant", texts.gravConstant,
                    fmt::format("for P(0) (default {})", layered::kDefaultGravConstant))
         ->option_text("G");
-    app.add_option("--bound", texts.bounds, "rho(r), mass_fraction(r), core_radius, core_density, P(0)")
+    app.add_option("--bound", texts.bounds, "rho(r), mass_fraction(r), core_radius, core_density, P(0), band")
         ->option_text("Q")
         ->allow_extra_args(false)
         ->required();

@@ -150,7 +150,7 @@ class Body:
     def summary(self) -> dict[str, Optional[float]]:
         """The body's quantities as `pondera --format json` gives them."""
     def figure(self, omega: float, gm: Optional[float] = None, order: int = 1) -> dict[str, Optional[float]]:
-        """The first-order hydrostatic figure, keyed as `pondera figure --format json`."""
+        """The hydrostatic figure (order 2 adds j4), keyed as `pondera figure --format json`."""
     def love_numbers(
         self, degree: int = 2, kind: Literal["tidal", "load"] = "tidal", ocean: Literal["crust", "fluid", "as-is"] = "crust"
     ) -> dict[str, Union[str, int, Optional[float]]]:

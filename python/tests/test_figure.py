@@ -26,6 +26,7 @@ def test_figure_is_the_command_lines(prem, pondera_program):
     assert prem.figure(7.292115e-5, gm=3.986004418e14) == program_json(
         pondera_program, "figure", "--omega", "7.292115e-5", "--gm", "3.986004418e14"
     )
+    assert prem.figure(7.292115e-5, order=2) == program_json(pondera_program, "figure", "--omega", "7.292115e-5", "--order", "2")
 
 
 @pytest.mark.parametrize("kind,ocean", [("tidal", "crust"), ("load", "crust"), ("tidal", "fluid")])
@@ -36,7 +37,11 @@ def test_love_numbers_are_the_command_lines(prem, pondera_program, kind, ocean):
 
 def test_refusals(prem):
     with pytest.raises(ValueError, match="order"):
-        prem.figure(7.292115e-5, order=2)
+        prem.figure(7.292115e-5, order=3)
+    with pytest.raises(TypeError, match="order"):
+        prem.figure(7.292115e-5, order=2.0)
+    with pytest.raises(ValueError, match="density at the body's centre"):
+        pondera.Body.from_table([0.0, 1e6, 1e6, 2e6], [0.0, 0.0, 3000.0, 3000.0]).figure(1e-4, order=2)
     with pytest.raises(ValueError, match="kind"):
         prem.love_numbers(kind="tide")
     with pytest.raises(ValueError, match="degree"):

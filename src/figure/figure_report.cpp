@@ -1,8 +1,10 @@
 #include "figure/figure_report.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
+#include <vector>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -42,6 +44,22 @@ const std::array<FigureQuantity, 12> kFigure = {{
      "Bounds the integration's error of eta_R, f, J2, k2 and Darwin-Radau's factor",
      [](const FigureReport& r) { return r.figure.errorEstimate; }},
 }};
+
+// The second order's: J4 after J2, and f and J2 to the order of m^2.
+std::vector<FigureQuantity> secondOrderQuantities() {
+    std::vector<FigureQuantity> quantities(kFigure.begin(), kFigure.end());
+    for (FigureQuantity& quantity : quantities) {
+        if (quantity.key == "flattening") {
+            quantity.doc = "The surface's hydrostatic flattening (a - c) / a, second order";
+        }
+    }
+    const auto j2 = std::find_if(quantities.begin(), quantities.end(), [](const FigureQuantity& q) { return q.key == "j2"; });
+    quantities.insert(j2 + 1, FigureQuantity{"j4", "J4", "", "j4", "", 1.0, "J4 normalised by M R^4, second order",
+                                             [](const FigureReport& r) { return r.figure.j4; }});
+    return quantities;
+}
+
+const std::vector<FigureQuantity> kSecondOrder = secondOrderQuantities();
 
 const std::array<LoveQuantity, 5> kLove = {{
     {"degree", "n", "", "degree", "", 1.0, "The degree n", [](const LoveReport& r) { return double(r.degree); }},
@@ -107,7 +125,9 @@ void writeJson(Output& out, const Json& json) {
 
 }  // namespace
 
-std::span<const layered::Quantity<FigureReport>> figureQuantities() { return kFigure; }
+std::span<const layered::Quantity<FigureReport>> figureQuantities(int order) {
+    return order == 2 ? std::span<const FigureQuantity>(kSecondOrder) : std::span<const FigureQuantity>(kFigure);
+}
 std::span<const layered::Quantity<LoveReport>> loveQuantities() { return kLove; }
 
 std::string_view loveKindName(LoveKind kind) { return kind == LoveKind::tidal ? "tidal" : "load"; }
@@ -157,10 +177,12 @@ std::variant<LoveReport, std::string> loveOf(const layered::Model& model, std::s
 
 void writeFigure(Output& out, Format format, const FigureReport& report) {
     const auto& profile = report.figure.profile;
+    const auto quantities = figureQuantities(report.figure.order);
     switch (format) {
     case Format::text:
-        out.write(fmt::format("hydrostatic figure, first order: {}\n", report.name));
-        writeText<FigureReport>(out, kFigure, report);
+        out.write(fmt::format("hydrostatic figure, {} order: {}\n", report.figure.order == 2 ? "second" : "first",
+                              report.name));
+        writeText<FigureReport>(out, quantities, report);
         out.write(fmt::format("G = {} m^3/(kg s^2); G M {}\n", report.gravConstant,
                               report.gmGiven ? "as given" : "of the body"));
         if (!profile.empty()) {
@@ -172,7 +194,7 @@ void writeFigure(Output& out, Format format, const FigureReport& report) {
         break;
     case Format::csv:
         if (profile.empty()) {
-            writeCsvRow<FigureReport>(out, kFigure, report);
+            writeCsvRow<FigureReport>(out, quantities, report);
         } else {
             out.write("r_m,epsilon,eta\n");
             for (const FigurePoint& point : profile) {
@@ -183,7 +205,7 @@ void writeFigure(Output& out, Format format, const FigureReport& report) {
     case Format::json: {
         Json json;
         json["name"] = report.name;
-        addJson<FigureReport>(json, kFigure, report);
+        addJson<FigureReport>(json, quantities, report);
         json["gravitational_constant"] = report.gravConstant;
         if (!profile.empty()) {
             Json points = Json::array();
@@ -192,7 +214,7 @@ void writeFigure(Output& out, Format format, const FigureReport& report) {
             }
             json["profile"] = std::move(points);
         }
-        Json units = unitsOf<FigureReport>(kFigure);
+        Json units = unitsOf<FigureReport>(quantities);
         if (!profile.empty()) {
             units["r"] = "m";
             units["epsilon"] = "1";

@@ -33,7 +33,8 @@ struct LoveReport {
     LoveNumbers numbers;
 };
 
-std::span<const layered::Quantity<FigureReport>> figureQuantities();
+// The figure's quantities at its order (1 or 2: the second adds J4).
+std::span<const layered::Quantity<FigureReport>> figureQuantities(int order = 1);
 std::span<const layered::Quantity<LoveReport>> loveQuantities();
 
 std::string_view loveKindName(LoveKind kind);

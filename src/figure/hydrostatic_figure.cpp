@@ -4,10 +4,13 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <string>
 
 #include "figure/portable_math.hpp"
 #include "figure/radial_ode.hpp"
 #include "figure/radial_structure.hpp"
+#include "figure/second_order_figure.hpp"
 
 namespace pondera::figure {
 namespace {
@@ -86,6 +89,33 @@ double roundingBound(std::size_t steps, const SurfaceValues& v) {
     return static_cast<double>(steps) * std::numeric_limits<double>::epsilon() * largest;
 }
 
+// f, J2 and J4 to second order in m, the estimate widened by the second-order terms' own.
+std::optional<std::string> addSecondOrder(const layered::LayeredBody& body, std::span<const double> jumps, double m,
+                                          HydrostaticFigure& figure) {
+    const RadialStructure structure(body, jumps);
+    const Segment centre = structure.segmentsBetween(kCentreStart, 1.0).front();
+    if (!(structure.at(centre, portableLog(kCentreStart)).density > 0.0)) {
+        return std::string("the second-order figure needs density at the body's centre");
+    }
+    std::size_t steps = 0;
+    const auto fine = secondOrderTerms<double>(body, jumps, kTolerance, &steps);
+    const auto coarse = secondOrderTerms<double>(body, jumps, kCoarseTolerance);
+    if (!fine || !coarse) {
+        return std::string("the second-order figure could not be integrated on this body");
+    }
+    const double mm = m * m;
+    figure.order = 2;
+    figure.flattening += mm * fine->flattening;
+    figure.j2 += mm * fine->j2;
+    figure.j4 = mm * fine->j4;
+    const double difference = std::max({std::fabs(fine->flattening - coarse->flattening), std::fabs(fine->j2 - coarse->j2),
+                                        std::fabs(fine->j4 - coarse->j4)});
+    const double largest = std::max({std::fabs(figure.flattening), std::fabs(figure.j2), std::fabs(figure.j4)});
+    figure.errorEstimate = std::max(figure.errorEstimate + mm * difference,
+                                    static_cast<double>(steps) * std::numeric_limits<double>::epsilon() * largest);
+    return std::nullopt;
+}
+
 }  // namespace
 
 template <class Scalar>
@@ -107,6 +137,9 @@ std::variant<HydrostaticFigure, std::string> hydrostaticFigure(const layered::La
     }
     if (!(request.omega >= 0.0) || !std::isfinite(request.omega)) {
         return std::string("the rate of rotation must be a finite number, 0 or more");
+    }
+    if (request.order != 1 && request.order != 2) {
+        return std::string("the order of the figure must be 1 or 2");
     }
     const double gm = request.gm.value_or(summary.surfaceAccel * summary.radius * summary.radius);
     if (!(gm > 0.0) || !std::isfinite(gm)) {
@@ -131,15 +164,22 @@ std::variant<HydrostaticFigure, std::string> hydrostaticFigure(const layered::La
     const SurfaceValues values = surfaceValues(fine->back().eta, m);
     const SurfaceValues rough = surfaceValues(coarse->back().eta, m);
     HydrostaticFigure figure{};
+    figure.order = 1;
     figure.rotationParameter = m;
     figure.etaSurface = values.eta;
     figure.flattening = values.flattening;
     figure.j2 = values.j2;
+    figure.j4 = std::numeric_limits<double>::quiet_NaN();
     figure.k2Fluid = values.k2;
     figure.radauMomentOfInertiaFactor = values.radau;
     figure.momentOfInertiaFactor = summary.momentOfInertiaFactor;
     figure.radauDifference = values.radau - summary.momentOfInertiaFactor;
     figure.errorEstimate = std::max(largestDifference(values, rough), roundingBound(steps, values));
+    if (request.order == 2) {
+        if (auto problem = addSecondOrder(body, jumps, m, figure)) {
+            return std::move(*problem);
+        }
+    }
     if (n > 0) {
         const double surfaceLog = fine->back().logEpsilon;
         figure.profile.push_back({0.0, values.flattening * portableExp(-surfaceLog), 0.0});

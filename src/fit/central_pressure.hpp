@@ -15,18 +15,18 @@
 #include <optional>
 #include <vector>
 
-#include <gmpxx.h>
+#include "fit/exact_number.hpp"
 
 #include "fit/shell_fit.hpp"
 
 namespace pondera::fit {
 
 // Pi of a profile on the shells from xs[0] = 0 to xs.back() = 1.
-mpq_class pressureIntegral(const std::vector<mpq_class>& xs, const std::vector<mpq_class>& rho);
+Rational pressureIntegral(const std::vector<Rational>& xs, const std::vector<Rational>& rho);
 
 struct PressureEnd {
-    mpq_class proven;                // Pi: the bound
-    mpq_class reached;               // Pi of the model
+    Rational proven;                // Pi: the bound
+    Rational reached;               // Pi of the model
     std::vector<StepLayer> model;    // reaching `reached` (for the least, up to rounding)
     bool modelExact = false;         // the model meets every row exactly
 };

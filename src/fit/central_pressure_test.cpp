@@ -8,13 +8,12 @@
 namespace pondera::fit {
 namespace {
 
-mpq_class q(const char* text) { return *exactDecimal(text); }
+Rational q(const char* text) { return *exactDecimal(text); }
 
-std::vector<mpq_class> equalShells(unsigned long n) {
-    std::vector<mpq_class> xs;
+std::vector<Rational> equalShells(unsigned long n) {
+    std::vector<Rational> xs;
     for (unsigned long i = 0; i <= n; ++i) {
-        mpq_class x(i, n);
-        x.canonicalize();
+        const Rational x = fraction(static_cast<long long>(i), static_cast<long long>(n));
         xs.push_back(x);
     }
     return xs;
@@ -23,12 +22,12 @@ std::vector<mpq_class> equalShells(unsigned long n) {
 TEST(CentralPressure, IntegralOfClosedFormBodies) {
     // A uniform sphere: P(0) = (2 pi / 3) G rho^2 R^2, so Pi = rho^2 / 2 on any shells.
     for (unsigned long n : {1ul, 3ul, 160ul}) {
-        EXPECT_EQ(pressureIntegral(equalShells(n), std::vector<mpq_class>(n, q("5513.4"))), q("5513.4") * q("5513.4") / 2);
+        EXPECT_EQ(pressureIntegral(equalShells(n), std::vector<Rational>(n, q("5513.4"))), q("5513.4") * q("5513.4") / 2);
     }
     // A core of rho_c to x_c = 1/2 under a mantle of rho_m: rho_c^2 x_c^2 / 2 +
     // rho_m (rho_c - rho_m) x_c^3 (1/x_c - 1) + rho_m^2 (1 - x_c^2) / 2.
-    const mpq_class core = 11000, mantle = 4500, xc(1, 2);
-    const mpq_class expected =
+    const Rational core = 11000, mantle = 4500, xc(1, 2);
+    const Rational expected =
         core * core * xc * xc / 2 + mantle * (core - mantle) * xc * xc * xc * (1 / xc - 1) + mantle * mantle * (1 - xc * xc) / 2;
     EXPECT_EQ(pressureIntegral(equalShells(4), {core, core, mantle, mantle}), expected);
 }
@@ -44,7 +43,7 @@ TEST(CentralPressure, TheRangeIsBracketedInOrder) {
     ASSERT_TRUE(range);
     // The least is reached by a model whose densities are rounded to doubles, so that it meets the
     // rows only to their rounding: its value may fall below the bound by as much.
-    EXPECT_LE(range->least.proven * (1 - mpq_class(1, 1000000000000)), range->least.reached);
+    EXPECT_LE(range->least.proven * (1 - fraction(1, 1000000000000)), range->least.reached);
     EXPECT_LE(range->least.reached - range->least.proven, range->least.reached / 1000000);
     EXPECT_LE(range->least.reached, range->greatest.reached);
     EXPECT_LE(range->greatest.reached, range->greatest.proven);

@@ -38,17 +38,17 @@ TEST(ExactNumber, NearestDoubleRoundsAsTheDecimalReaderDoes) {
     }
     // Beyond what a typed decimal reaches: the subnormals, the largest double and beyond.
     const struct {
-        mpq_class value;
+        Rational value;
         double expected;
     } cases[] = {
-        {mpq_class(1, 3), 1.0 / 3.0},
-        {mpq_class(1) / (mpq_class(mpz_class(1) << 1074)), 4.9406564584124654e-324},
-        {mpq_class(3) / (mpq_class(mpz_class(1) << 1076)), 4.9406564584124654e-324},
-        {mpq_class(1) / (mpq_class(mpz_class(1) << 1075)), 0.0},  // a tie, to even
-        {mpq_class(mpz_class(1) << 1024), HUGE_VAL},
+        {fraction(1, 3), 1.0 / 3.0},
+        {Rational(1) / (Rational(Integer(1) << 1074)), 4.9406564584124654e-324},
+        {Rational(3) / (Rational(Integer(1) << 1076)), 4.9406564584124654e-324},
+        {Rational(1) / (Rational(Integer(1) << 1075)), 0.0},  // a tie, to even
+        {Rational(Integer(1) << 1024), HUGE_VAL},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(nearestDouble(c.value), c.expected) << c.value.get_str();
+        EXPECT_EQ(nearestDouble(c.value), c.expected) << rationalText(c.value);
     }
 }
 

@@ -29,7 +29,7 @@ std::string shown(std::string_view text) {
     return text.size() > 40 ? out + "..." : out;
 }
 
-std::variant<mpq_class, std::string> numberOf(std::string_view option, std::string_view text) {
+std::variant<Rational, std::string> numberOf(std::string_view option, std::string_view text) {
     if (auto value = exactDecimal(text)) {
         return *value;
     }
@@ -37,15 +37,11 @@ std::variant<mpq_class, std::string> numberOf(std::string_view option, std::stri
 }
 
 // pi to kPiDigits significant digits.
-mpq_class piToDigits() {
-    mpz_class scale;
-    mpz_ui_pow_ui(scale.get_mpz_t(), 10, kPiDigits - 1);
-    mpq_class pi(mpz_class("31415926535897932384626433832795028841971693993751"), scale);
-    pi.canonicalize();
-    return pi;
+Rational piToDigits() {
+    return fraction(Integer("31415926535897932384626433832795028841971693993751"), powerOfTen(kPiDigits - 1));
 }
 
-std::optional<std::string> parseFix(const std::string& text, const mpq_class& radius, FixedLayer& layer) {
+std::optional<std::string> parseFix(const std::string& text, const Rational& radius, FixedLayer& layer) {
     const std::size_t colon = text.find(':');
     const std::size_t dash = text.find('-', 1);  // a sign may lead the first radius
     if (colon == std::string::npos || dash == std::string::npos || dash > colon) {
@@ -53,7 +49,7 @@ std::optional<std::string> parseFix(const std::string& text, const mpq_class& ra
     }
     const auto inner = exactDecimal(text.substr(0, dash));
     const std::string outerText = text.substr(dash + 1, colon - dash - 1);
-    const auto outer = outerText == "R" ? std::optional<mpq_class>(radius) : exactDecimal(outerText);
+    const auto outer = outerText == "R" ? std::optional<Rational>(radius) : exactDecimal(outerText);
     const auto density = exactDecimal(text.substr(colon + 1));
     if (!inner || !outer || !density) {
         return fmt::format("--fix: '{}' is not r1-r2:rho (radii in m, R for the surface; density in kg/m^3)",
@@ -66,7 +62,7 @@ std::optional<std::string> parseFix(const std::string& text, const mpq_class& ra
 std::optional<std::string> parseBound(const std::string& text, FitRequest& request) {
     const auto radiusIn = [&](std::string_view name) -> std::optional<std::string> {
         const std::string inside = text.substr(name.size() + 1, text.size() - name.size() - 2);
-        const auto radius = inside == "R" ? std::optional<mpq_class>(request.data.radius) : exactDecimal(inside);
+        const auto radius = inside == "R" ? std::optional<Rational>(request.data.radius) : exactDecimal(inside);
         if (!radius) {
             return fmt::format("--bound {}: '{}' is not a radius in m", shown(text), shown(inside));
         }
@@ -90,7 +86,11 @@ std::optional<std::string> parseBound(const std::string& text, FitRequest& reque
         request.bounds.push_back({BoundKind::centralPressure, {Quantity::density, 0, text}});
         return std::nullopt;
     }
-    return fmt::format("--bound: '{}' is none of rho(r), mass_fraction(r), core_radius, core_density, P(0)",
+    if (text == "band") {
+        request.bounds.push_back({BoundKind::band, {Quantity::density, 0, text}});
+        return std::nullopt;
+    }
+    return fmt::format("--bound: '{}' is none of rho(r), mass_fraction(r), core_radius, core_density, P(0), band",
                        shown(text));
 }
 
@@ -99,7 +99,7 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
     if (auto* why = std::get_if<std::string>(&radius)) {
         return *why;
     }
-    request.data.radius = std::get<mpq_class>(radius);
+    request.data.radius = std::get<Rational>(radius);
     if (texts.mass.has_value() == texts.meanDensity.has_value()) {
         return std::string("give one of --mass and --mean-density");
     }
@@ -107,30 +107,30 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
     if (auto* why = std::get_if<std::string>(&given)) {
         return *why;
     }
-    if (!(request.data.radius > 0) || !(std::get<mpq_class>(given) > 0)) {
+    if (!(request.data.radius > 0) || !(std::get<Rational>(given) > 0)) {
         return std::string("--radius and --mass or --mean-density must be above 0");
     }
     request.massGiven = texts.mass.has_value();
     if (request.massGiven) {
-        const mpq_class& r = request.data.radius;
-        const mpq_class volume = 4 * piToDigits() * r * r * r;
-        request.data.meanDensity = 3 * std::get<mpq_class>(given) / volume;
+        const Rational& r = request.data.radius;
+        const Rational volume = 4 * piToDigits() * r * r * r;
+        request.data.meanDensity = 3 * std::get<Rational>(given) / volume;
     } else {
-        request.data.meanDensity = std::get<mpq_class>(given);
+        request.data.meanDensity = std::get<Rational>(given);
     }
     const std::size_t colon = texts.moi.find(':');
     auto moi = numberOf("--moi", texts.moi.substr(0, colon));
     if (auto* why = std::get_if<std::string>(&moi)) {
         return *why;
     }
-    request.data.moi = std::get<mpq_class>(moi);
+    request.data.moi = std::get<Rational>(moi);
     request.data.moiSigma = 0;
     if (colon != std::string::npos) {
         auto sigma = numberOf("--moi", texts.moi.substr(colon + 1));
         if (auto* why = std::get_if<std::string>(&sigma)) {
             return *why;
         }
-        request.data.moiSigma = std::get<mpq_class>(sigma);
+        request.data.moiSigma = std::get<Rational>(sigma);
     }
     request.gravConstant = texts.defaultGravConstant;
     if (texts.gravConstant) {
@@ -138,10 +138,10 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
         if (auto* why = std::get_if<std::string>(&g)) {
             return *why;
         }
-        if (!(std::get<mpq_class>(g) > 0)) {
+        if (!(std::get<Rational>(g) > 0)) {
             return std::string("-G must be above 0");
         }
-        request.gravConstant = nearestDouble(std::get<mpq_class>(g));
+        request.gravConstant = nearestDouble(std::get<Rational>(g));
     }
     return std::nullopt;
 }
@@ -149,7 +149,7 @@ std::optional<std::string> parseData(const FitTexts& texts, FitRequest& request)
 std::optional<std::string> parseConstraints(const FitTexts& texts, FitRequest& request) {
     Constraints& c = request.constraints;
     c.monotone = texts.monotone;
-    std::optional<mpq_class> rhoMin;
+    std::optional<Rational> rhoMin;
     for (const auto& [option, text, target] : {std::tuple{"--rho-min", &texts.rhoMin, &rhoMin},
                                                std::tuple{"--rho-max", &texts.rhoMax, &c.rhoMax}}) {
         if (!text->has_value()) {
@@ -159,7 +159,7 @@ std::optional<std::string> parseConstraints(const FitTexts& texts, FitRequest& r
         if (auto* why = std::get_if<std::string>(&value)) {
             return *why;
         }
-        *target = std::get<mpq_class>(value);
+        *target = std::get<Rational>(value);
     }
     c.rhoMin = rhoMin.value_or(0);
     for (const std::string& text : texts.fixed) {
@@ -206,7 +206,7 @@ std::optional<std::string> parseConstraints(const FitTexts& texts, FitRequest& r
         if (auto* why = std::get_if<std::string>(&value)) {
             return *why;
         }
-        *target = std::get<mpq_class>(value);
+        *target = std::get<Rational>(value);
     }
     if (request.rhoMantle && request.coreRadius) {
         return std::string("give one of --rho-mantle and --core-radius");
@@ -215,9 +215,9 @@ std::optional<std::string> parseConstraints(const FitTexts& texts, FitRequest& r
 }
 
 // Doubles as JSON numbers; a rational beside them as text "p/q".
-Json numberJson(const mpq_class& value) { return nearestDouble(value); }
+Json numberJson(const Rational& value) { return nearestDouble(value); }
 
-Json modelJson(const std::string& name, const mpq_class& radius, const std::vector<std::pair<double, double>>& layers) {
+Json modelJson(const std::string& name, const Rational& radius, const std::vector<std::pair<double, double>>& layers) {
     Json model = {{"name", name}, {"radius", nearestDouble(radius)}, {"layers", Json::array()}};
     for (const auto& [top, density] : layers) {
         model["layers"].push_back({{"top", top}, {"density", {density}}});
@@ -280,6 +280,32 @@ Json shellBoundJson(const FitRequest& request, const BoundTarget& target) {
     bound["lower"] = extremeJson(interval.lower, request.data, "least " + target.text);
     bound["upper"] = extremeJson(interval.upper, request.data, "greatest " + target.text);
     return bound;
+}
+
+// Every shell's least and greatest density, each end proven by its own programme; the shells as
+// shellBoundaries makes them, each named by its top (where rho(r) takes the shell's density).
+Json bandJson(const FitRequest& request, const std::string& text) {
+    const std::vector<Rational> xs = shellBoundaries(request.data, request.constraints);
+    Json shells = Json::array();
+    for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
+        const BoundTarget target{Quantity::density, xs[i + 1] * request.data.radius, text};
+        const FitAnswer answer = fitBound(request.data, request.constraints, target);
+        if (std::holds_alternative<Infeasible>(answer)) {
+            Json bound = shellBoundJson(request, target);  // the same for every shell: no model fits
+            bound["quantity"] = "band";
+            bound.erase("radius");
+            return bound;
+        }
+        const auto& interval = std::get<FitInterval>(answer);
+        shells.push_back({{"inner", nearestDouble(xs[i] * request.data.radius)},
+                          {"top", nearestDouble(target.radius)},
+                          {"lower", nearestDouble(interval.lower.value)},
+                          {"upper", nearestDouble(interval.upper.value)},
+                          {"lower_exact", rationalText(interval.lower.value)},
+                          {"upper_exact", rationalText(interval.upper.value)},
+                          {"checked", interval.lower.certificate.checked && interval.upper.certificate.checked}});
+    }
+    return {{"bound", text}, {"quantity", "band"}, {"status", "feasible"}, {"shells", shells}};
 }
 
 std::vector<std::pair<double, double>> doubleLayers(const std::vector<StepLayer>& model) {
@@ -410,7 +436,7 @@ Json answerOf(const FitRequest& request) {
     }
     const double meanDensity = nearestDouble(d.meanDensity);
     const double moi = nearestDouble(d.moi);
-    const mpq_class topLimit = monotoneTopDensityLimit(d.meanDensity, d.moi);
+    const Rational topLimit = monotoneTopDensityLimit(d.meanDensity, d.moi);
     Json closedForms = {{"least_greatest_density", leastGreatestDensity(meanDensity, moi)},
                         {"least_greatest_density_radius", leastGreatestDensityRadius(moi) * nearestDouble(d.radius)},
                         {"monotone_top_density_limit", nearestDouble(topLimit)},
@@ -421,6 +447,8 @@ Json answerOf(const FitRequest& request) {
             bounds.push_back(layerBoundJson(request, kind, target.text));
         } else if (kind == BoundKind::centralPressure) {
             bounds.push_back(pressureBoundJson(request, target.text));
+        } else if (kind == BoundKind::band) {
+            bounds.push_back(bandJson(request, target.text));
         } else {
             bounds.push_back(shellBoundJson(request, target));
         }
@@ -495,6 +523,9 @@ std::variant<FitRequest, std::string> parseFitRequest(const FitTexts& texts) {
             return fmt::format("--bound P(0) takes at most {} shells{} (a programme for each)", pressureLimit,
                                request.constraints.monotone ? "" : " without --monotone");
         }
+        if (kind == BoundKind::band && request.constraints.shells > kBandShellLimit) {
+            return fmt::format("--bound band takes at most {} shells (two programmes a shell)", kBandShellLimit);
+        }
         if (!ofLayers) {
             if (auto why = fitProblem(request.data, request.constraints, target)) {
                 return fmt::format("--bound {}", *why);
@@ -533,6 +564,13 @@ std::string fitText(const FitRequest& request) {
             text += fmt::format(" {}\n", bound["error"].get<std::string>());
         } else if (status == "infeasible" && bound.contains("reason")) {
             text += fmt::format(" infeasible: {}\n", bound["reason"].get<std::string>());
+        } else if (status == "feasible" && bound.contains("shells")) {
+            text += " the least and greatest density of each shell, kg/m^3\n";
+            for (const Json& shell : bound["shells"]) {
+                text += fmt::format("  {} ... {} m: {} ... {}{}\n", shell["inner"].dump(), shell["top"].dump(),
+                                    shell["lower"].dump(), shell["upper"].dump(),
+                                    shell["checked"].get<bool>() ? "" : " (certificate NOT checked)");
+            }
         } else if (status == "infeasible") {
             text += " infeasible: no model fits; the constraints that clash:";
             for (const Json& name : bound["blame"]) {

@@ -23,22 +23,25 @@ struct FitTexts {
     std::optional<std::string> rhoMin;
     std::optional<std::string> rhoMax;
     std::vector<std::string> fixed;   // "r1-r2:rho"
-    std::vector<std::string> bounds;  // "rho(r)", "mass_fraction(r)", "core_radius", "core_density", "P(0)"
+    std::vector<std::string> bounds;  // "rho(r)", "mass_fraction(r)", "core_radius", "core_density", "P(0)", "band"
     std::optional<std::string> rhoMantle;
     std::optional<std::string> coreRadius;
     std::optional<std::string> gravConstant;  // for P(0), m^3/(kg s^2)
     double defaultGravConstant = 0;           // the front end's default G
 };
 
-enum class BoundKind { density, massFraction, coreRadius, coreDensity, centralPressure };
+enum class BoundKind { density, massFraction, coreRadius, coreDensity, centralPressure, band };
+
+// The band: the least and greatest density of every shell, two programmes a shell.
+inline constexpr std::size_t kBandShellLimit = 200;
 
 struct FitRequest {
     BodyData data;
     bool massGiven = false;  // the mean density is 3M / (4 pi R^3) with pi to kPiDigits digits
     Constraints constraints;
     std::optional<int> layers;
-    std::optional<mpq_class> rhoMantle;
-    std::optional<mpq_class> coreRadius;  // m
+    std::optional<Rational> rhoMantle;
+    std::optional<Rational> coreRadius;  // m
     double gravConstant = 0;
     std::vector<std::pair<BoundKind, BoundTarget>> bounds;
 };

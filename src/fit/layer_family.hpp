@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include <gmpxx.h>
+#include "fit/exact_number.hpp"
 
 namespace pondera::fit {
 
@@ -18,27 +18,27 @@ double leastGreatestDensity(double meanDensity, double moi);
 // The radius of that sphere over R: sqrt(5k/2).
 double leastGreatestDensityRadius(double moi);
 // (5/2) k rho_mean: no monotone model's top density reaches it.
-mpq_class monotoneTopDensityLimit(const mpq_class& meanDensity, const mpq_class& moi);
+Rational monotoneTopDensityLimit(const Rational& meanDensity, const Rational& moi);
 
 struct LayerData {
-    mpq_class meanDensity;
-    mpq_class moi;
-    mpq_class crustBase = 1;  // c = r / R of the crust's base; 1: no crust
-    mpq_class crustDensity = 0;
+    Rational meanDensity;
+    Rational moi;
+    Rational crustBase = 1;  // c = r / R of the crust's base; 1: no crust
+    Rational crustDensity = 0;
 };
 
 struct LayerModel {
-    mpq_class mantleDensity;
-    mpq_class coreRadiusSquared;  // x^2, exact
+    Rational mantleDensity;
+    Rational coreRadiusSquared;  // x^2, exact
     double coreRadius;            // x, the nearest double of its square root
     double coreDensity;
-    std::optional<mpq_class> exactCoreDensity;  // when x is rational (the core radius given)
+    std::optional<Rational> exactCoreDensity;  // when x is rational (the core radius given)
 };
 
 // The model of a given mantle density, or why there is none.
-std::variant<LayerModel, std::string> layersForMantle(const LayerData& data, const mpq_class& mantleDensity);
+std::variant<LayerModel, std::string> layersForMantle(const LayerData& data, const Rational& mantleDensity);
 // The model of a given core radius x = r_c / R, or why there is none.
-std::variant<LayerModel, std::string> layersForCore(const LayerData& data, const mpq_class& coreRadius);
+std::variant<LayerModel, std::string> layersForCore(const LayerData& data, const Rational& coreRadius);
 
 // The family over every mantle density from rhoMin up (and from the crust's with `monotone`),
 // the core never lighter than the mantle nor denser than rhoMax: the end of the least core
@@ -49,7 +49,7 @@ struct LayerRange {
     LayerModel widestCore;
     std::optional<LayerModel> densestCore;  // nothing: the core shrinks to a point, its density unbounded
 };
-std::variant<LayerRange, std::string> layerRange(const LayerData& data, const mpq_class& rhoMin,
-                                                 const std::optional<mpq_class>& rhoMax, bool monotone);
+std::variant<LayerRange, std::string> layerRange(const LayerData& data, const Rational& rhoMin,
+                                                 const std::optional<Rational>& rhoMax, bool monotone);
 
 }  // namespace pondera::fit

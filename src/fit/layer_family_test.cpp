@@ -13,7 +13,7 @@
 namespace pondera::fit {
 namespace {
 
-mpq_class q(const char* text) { return *exactDecimal(text); }
+Rational q(const char* text) { return *exactDecimal(text); }
 
 TEST(LayerFamily, GreatestAndTopDensityBounds) {
     const struct {
@@ -62,9 +62,9 @@ TEST(LayerFamily, AKnownCrustLeavesTheRestToCoreAndMantle) {
     // the three-layer answer must meet both rows exactly.
     const LayerData withCrust{q("3934.1"), q("0.3644"), q("3339.5") / q("3389.5"), q("2900")};
     const auto model = std::get<LayerModel>(layersForCore(withCrust, q("0.54")));
-    const mpq_class c = withCrust.crustBase;
-    const mpq_class x3 = q("0.54") * q("0.54") * q("0.54");
-    const mpq_class mass = *model.exactCoreDensity * x3 + model.mantleDensity * (c * c * c - x3) +
+    const Rational c = withCrust.crustBase;
+    const Rational x3 = q("0.54") * q("0.54") * q("0.54");
+    const Rational mass = *model.exactCoreDensity * x3 + model.mantleDensity * (c * c * c - x3) +
                            withCrust.crustDensity * (1 - c * c * c);
     EXPECT_EQ(mass, withCrust.meanDensity);
 }

@@ -9,8 +9,8 @@ namespace pondera::fit {
 
 namespace {
 
-mpq_class cube(const mpq_class& x) { return x * x * x; }
-mpq_class fifth(const mpq_class& x) { return x * x * x * x * x; }
+Rational cube(const Rational& x) { return x * x * x; }
+Rational fifth(const Rational& x) { return x * x * x * x * x; }
 
 // The programme and what each of its rows and each column's bounds stand for.
 struct Formulation {
@@ -23,7 +23,7 @@ struct Formulation {
 };
 
 // Which fixed layer a shell lies in, if any: shells never straddle a layer's ends.
-const FixedLayer* fixedLayerOf(const Constraints& constraints, const mpq_class& innerRadius, const mpq_class& outerRadius) {
+const FixedLayer* fixedLayerOf(const Constraints& constraints, const Rational& innerRadius, const Rational& outerRadius) {
     for (const FixedLayer& layer : constraints.fixed) {
         if (innerRadius >= layer.inner && outerRadius <= layer.outer) {
             return &layer;
@@ -34,7 +34,7 @@ const FixedLayer* fixedLayerOf(const Constraints& constraints, const mpq_class& 
 
 std::string fixName(const FixedLayer& layer) { return "fix " + layer.text; }
 
-void addColumn(Formulation& f, const mpq_class& lower, std::optional<mpq_class> upper, std::string lowerName,
+void addColumn(Formulation& f, const Rational& lower, std::optional<Rational> upper, std::string lowerName,
                std::string upperName) {
     f.lp.cost.emplace_back(0);
     f.lp.lower.push_back(lower);
@@ -46,7 +46,7 @@ void addColumn(Formulation& f, const mpq_class& lower, std::optional<mpq_class> 
     }
 }
 
-void addRow(Formulation& f, std::vector<mpq_class> coefficients, const mpq_class& rhs, std::string name) {
+void addRow(Formulation& f, std::vector<Rational> coefficients, const Rational& rhs, std::string name) {
     coefficients.resize(f.lp.cost.size());
     f.lp.rows.push_back(std::move(coefficients));
     f.lp.rhs.push_back(rhs);
@@ -56,12 +56,12 @@ void addRow(Formulation& f, std::vector<mpq_class> coefficients, const mpq_class
 // A functional sum a_i rho_i of the shells' densities as coefficients of the columns: the
 // densities themselves, or for a monotone model the steps t_j = rho_j - rho_{j+1} (t_n = rho_n),
 // rho_i = sum_{j >= i} t_j, so that t_j carries the sum of a_i over i <= j.
-std::vector<mpq_class> columnsOf(const Formulation& f, const std::vector<mpq_class>& a) {
+std::vector<Rational> columnsOf(const Formulation& f, const std::vector<Rational>& a) {
     if (!f.monotone) {
         return a;
     }
-    std::vector<mpq_class> prefix(a.size());
-    mpq_class sum = 0;
+    std::vector<Rational> prefix(a.size());
+    Rational sum = 0;
     for (std::size_t i = 0; i < a.size(); ++i) {
         sum += a[i];
         prefix[i] = sum;
@@ -69,8 +69,8 @@ std::vector<mpq_class> columnsOf(const Formulation& f, const std::vector<mpq_cla
     return prefix;
 }
 
-std::vector<mpq_class> densitiesOf(const Formulation& f, const std::vector<mpq_class>& x) {
-    std::vector<mpq_class> rho(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(f.shells));
+std::vector<Rational> densitiesOf(const Formulation& f, const std::vector<Rational>& x) {
+    std::vector<Rational> rho(x.begin(), x.begin() + static_cast<std::ptrdiff_t>(f.shells));
     if (f.monotone) {
         for (std::size_t i = f.shells - 1; i-- > 0;) {
             rho[i] += rho[i + 1];
@@ -79,12 +79,12 @@ std::vector<mpq_class> densitiesOf(const Formulation& f, const std::vector<mpq_c
     return rho;
 }
 
-Formulation formulate(const BodyData& data, const Constraints& constraints, const std::vector<mpq_class>& xs) {
+Formulation formulate(const BodyData& data, const Constraints& constraints, const std::vector<Rational>& xs) {
     Formulation f;
     f.shells = xs.size() - 1;
     f.monotone = constraints.monotone;
-    std::vector<mpq_class> volume(f.shells);
-    std::vector<mpq_class> inertia(f.shells);
+    std::vector<Rational> volume(f.shells);
+    std::vector<Rational> inertia(f.shells);
     for (std::size_t i = 0; i < f.shells; ++i) {
         volume[i] = cube(xs[i + 1]) - cube(xs[i]);
         inertia[i] = fifth(xs[i + 1]) - fifth(xs[i]);
@@ -98,8 +98,8 @@ Formulation formulate(const BodyData& data, const Constraints& constraints, cons
             const bool outermost = i + 1 == f.shells;
             // Inside a fixed layer the density does not step.
             const bool flat = !outermost && fixedOf[i] != nullptr && fixedOf[i] == fixedOf[i + 1];
-            addColumn(f, outermost ? constraints.rhoMin : mpq_class(0),
-                      flat ? std::optional<mpq_class>(0) : std::nullopt, outermost ? "rho_min" : "monotone",
+            addColumn(f, outermost ? constraints.rhoMin : Rational(0),
+                      flat ? std::optional<Rational>(0) : std::nullopt, outermost ? "rho_min" : "monotone",
                       flat ? fixName(*fixedOf[i]) : "");
         } else if (fixedOf[i] != nullptr) {
             addColumn(f, fixedOf[i]->density, fixedOf[i]->density, fixName(*fixedOf[i]), fixName(*fixedOf[i]));
@@ -107,16 +107,16 @@ Formulation formulate(const BodyData& data, const Constraints& constraints, cons
             addColumn(f, constraints.rhoMin, constraints.rhoMax, "rho_min", constraints.rhoMax ? "rho_max" : "");
         }
     }
-    const mpq_class twoAndHalf(5, 2);
+    const Rational twoAndHalf(5, 2);
     addRow(f, columnsOf(f, volume), data.meanDensity, "mass");
     addRow(f, columnsOf(f, inertia), twoAndHalf * (data.moi - data.moiSigma) * data.meanDensity, "moi");
     if (data.moiSigma > 0) {
-        addColumn(f, 0, mpq_class(5 * data.moiSigma * data.meanDensity), "moi", "moi");
+        addColumn(f, 0, Rational(5 * data.moiSigma * data.meanDensity), "moi", "moi");
         f.lp.rows[1].back() = -1;
     }
     if (f.monotone) {
         if (constraints.rhoMax) {
-            addRow(f, std::vector<mpq_class>(f.shells, mpq_class(1)), *constraints.rhoMax, "rho_max");
+            addRow(f, std::vector<Rational>(f.shells, Rational(1)), *constraints.rhoMax, "rho_max");
             addColumn(f, 0, std::nullopt, "rho_max", "");
             f.lp.rows.back().back() = 1;
         }
@@ -128,7 +128,7 @@ Formulation formulate(const BodyData& data, const Constraints& constraints, cons
                     outer = i;
                 }
             }
-            std::vector<mpq_class> row(f.shells);
+            std::vector<Rational> row(f.shells);
             for (std::size_t j = outer; j < f.shells; ++j) {
                 row[j] = 1;
             }
@@ -139,10 +139,10 @@ Formulation formulate(const BodyData& data, const Constraints& constraints, cons
 }
 
 // The coefficients a_i of the quantity in the shells' densities.
-std::vector<mpq_class> functionalOf(const BodyData& data, const std::vector<mpq_class>& xs, const BoundTarget& target) {
+std::vector<Rational> functionalOf(const BodyData& data, const std::vector<Rational>& xs, const BoundTarget& target) {
     const std::size_t shells = xs.size() - 1;
-    const mpq_class x = target.radius / data.radius;
-    std::vector<mpq_class> a(shells);
+    const Rational x = target.radius / data.radius;
+    std::vector<Rational> a(shells);
     if (target.quantity == Quantity::density) {
         std::size_t i = 0;
         while (i + 1 < shells && xs[i + 1] < x) {
@@ -157,33 +157,21 @@ std::vector<mpq_class> functionalOf(const BodyData& data, const std::vector<mpq_
     return a;
 }
 
-std::vector<StepLayer> modelOf(const BodyData& data, const std::vector<mpq_class>& xs, const std::vector<mpq_class>& rho) {
-    std::vector<StepLayer> model;
-    for (std::size_t i = 0; i < rho.size(); ++i) {
-        if (!model.empty() && model.back().density == rho[i]) {
-            model.back().top = xs[i + 1] * data.radius;
-        } else {
-            model.push_back({xs[i + 1] * data.radius, rho[i]});
-        }
-    }
-    return model;
-}
-
-std::vector<Multiplier> multipliersOf(const Formulation& f, const std::vector<mpq_class>& duals, int sign) {
+std::vector<Multiplier> multipliersOf(const Formulation& f, const std::vector<Rational>& duals, int sign) {
     std::vector<Multiplier> multipliers;
     for (std::size_t i = 0; i < duals.size(); ++i) {
-        multipliers.push_back({f.rowNames[i], mpq_class(sign * duals[i])});
+        multipliers.push_back({f.rowNames[i], Rational(sign * duals[i])});
     }
     return multipliers;
 }
 
-Extreme extremeOf(const Formulation& f, const BodyData& data, const std::vector<mpq_class>& xs, const LpSolution& solution,
+Extreme extremeOf(const Formulation& f, const BodyData& data, const std::vector<Rational>& xs, const LpSolution& solution,
                   int sign) {
     Extreme extreme;
     extreme.value = sign * solution.value;
-    extreme.model = modelOf(data, xs, densitiesOf(f, solution.x));
+    extreme.model = stepModel(data, xs, densitiesOf(f, solution.x));
     extreme.certificate.multipliers = multipliersOf(f, solution.duals, sign);
-    const std::optional<mpq_class> proven = dualBound(f.lp, solution.duals);
+    const std::optional<Rational> proven = dualBound(f.lp, solution.duals);
     if (proven) {
         extreme.certificate.proven = sign * *proven;
         extreme.certificate.checked = *proven == solution.value && isFeasible(f.lp, solution.x);
@@ -194,7 +182,7 @@ Extreme extremeOf(const Formulation& f, const BodyData& data, const std::vector<
 Infeasible infeasibleOf(const Formulation& f, const LpSolution& solution) {
     Infeasible answer;
     answer.ray = multipliersOf(f, solution.duals, 1);
-    const std::optional<mpq_class> gap = farkasGap(f.lp, solution.duals);
+    const std::optional<Rational> gap = farkasGap(f.lp, solution.duals);
     answer.gap = gap.value_or(0);
     answer.checked = gap && *gap > 0;
     std::set<std::string> seen;
@@ -209,7 +197,7 @@ Infeasible infeasibleOf(const Formulation& f, const LpSolution& solution) {
         }
     }
     for (std::size_t j = 0; j < f.lp.cost.size(); ++j) {
-        mpq_class coefficient = 0;
+        Rational coefficient = 0;
         for (std::size_t i = 0; i < solution.duals.size(); ++i) {
             coefficient -= solution.duals[i] * f.lp.rows[i][j];
         }
@@ -225,16 +213,27 @@ Infeasible infeasibleOf(const Formulation& f, const LpSolution& solution) {
 
 }  // namespace
 
-std::vector<mpq_class> shellBoundaries(const BodyData& data, const Constraints& constraints) {
-    std::set<mpq_class> xs;
+std::vector<StepLayer> stepModel(const BodyData& data, const std::vector<Rational>& xs, const std::vector<Rational>& rho) {
+    std::vector<StepLayer> model;
+    for (std::size_t i = 0; i < rho.size(); ++i) {
+        if (!model.empty() && model.back().density == rho[i]) {
+            model.back().top = xs[i + 1] * data.radius;
+        } else {
+            model.push_back({xs[i + 1] * data.radius, rho[i]});
+        }
+    }
+    return model;
+}
+
+
+std::vector<Rational> shellBoundaries(const BodyData& data, const Constraints& constraints) {
+    std::set<Rational> xs;
     for (std::size_t i = 0; i <= constraints.shells; ++i) {
-        mpq_class x(static_cast<unsigned long>(i), static_cast<unsigned long>(constraints.shells));
-        x.canonicalize();
-        xs.insert(x);
+        xs.insert(fraction(static_cast<long long>(i), static_cast<long long>(constraints.shells)));
     }
     for (const FixedLayer& layer : constraints.fixed) {
-        xs.insert(mpq_class(layer.inner / data.radius));
-        xs.insert(mpq_class(layer.outer / data.radius));
+        xs.insert(Rational(layer.inner / data.radius));
+        xs.insert(Rational(layer.outer / data.radius));
     }
     return {xs.begin(), xs.end()};
 }
@@ -275,13 +274,13 @@ std::optional<std::string> fitProblem(const BodyData& data, const Constraints& c
 }
 
 FitAnswer fitBound(const BodyData& data, const Constraints& constraints, const BoundTarget& target) {
-    const std::vector<mpq_class> xs = shellBoundaries(data, constraints);
+    const std::vector<Rational> xs = shellBoundaries(data, constraints);
     Formulation f = formulate(data, constraints, xs);
-    const std::vector<mpq_class> a = columnsOf(f, functionalOf(data, xs, target));
+    const std::vector<Rational> a = columnsOf(f, functionalOf(data, xs, target));
     FitInterval interval;
     for (const int sign : {1, -1}) {
         for (std::size_t j = 0; j < f.lp.cost.size(); ++j) {
-            f.lp.cost[j] = j < a.size() ? mpq_class(sign * a[j]) : mpq_class(0);
+            f.lp.cost[j] = j < a.size() ? Rational(sign * a[j]) : Rational(0);
         }
         const LpSolution solution = minimise(f.lp);
         if (solution.status != LpStatus::optimal) {
@@ -294,12 +293,12 @@ FitAnswer fitBound(const BodyData& data, const Constraints& constraints, const B
 }
 
 std::optional<ShellExtreme> functionalExtreme(const BodyData& data, const Constraints& constraints,
-                                              const std::vector<mpq_class>& a, int sign) {
-    const std::vector<mpq_class> xs = shellBoundaries(data, constraints);
+                                              const std::vector<Rational>& a, int sign) {
+    const std::vector<Rational> xs = shellBoundaries(data, constraints);
     Formulation f = formulate(data, constraints, xs);
-    const std::vector<mpq_class> columns = columnsOf(f, a);
+    const std::vector<Rational> columns = columnsOf(f, a);
     for (std::size_t j = 0; j < f.lp.cost.size(); ++j) {
-        f.lp.cost[j] = j < columns.size() ? mpq_class(sign * columns[j]) : mpq_class(0);
+        f.lp.cost[j] = j < columns.size() ? Rational(sign * columns[j]) : Rational(0);
     }
     const LpSolution solution = minimise(f.lp);
     if (solution.status != LpStatus::optimal) {
@@ -308,28 +307,28 @@ std::optional<ShellExtreme> functionalExtreme(const BodyData& data, const Constr
     return ShellExtreme{extremeOf(f, data, xs, solution, sign), densitiesOf(f, solution.x)};
 }
 
-mpq_class quantityOf(const std::vector<StepLayer>& model, const BodyData& data, const BoundTarget& target) {
-    mpq_class inner = 0;
-    mpq_class mass = 0;
+Rational quantityOf(const std::vector<StepLayer>& model, const BodyData& data, const BoundTarget& target) {
+    Rational inner = 0;
+    Rational mass = 0;
     for (const StepLayer& layer : model) {
         if (target.quantity == Quantity::density && target.radius <= layer.top) {
             return layer.density;
         }
-        const mpq_class top = std::min(layer.top, target.radius);
+        const Rational top = std::min(layer.top, target.radius);
         if (top > inner) {
             mass += layer.density * (cube(top / data.radius) - cube(inner / data.radius));
         }
         inner = layer.top;
     }
-    return target.quantity == Quantity::density ? mpq_class(0) : mpq_class(mass / data.meanDensity);
+    return target.quantity == Quantity::density ? Rational(0) : Rational(mass / data.meanDensity);
 }
 
-std::pair<mpq_class, mpq_class> massAndInertiaOf(const std::vector<StepLayer>& model, const BodyData& data) {
-    mpq_class inner = 0;
-    std::pair<mpq_class, mpq_class> rows{0, 0};
+std::pair<Rational, Rational> massAndInertiaOf(const std::vector<StepLayer>& model, const BodyData& data) {
+    Rational inner = 0;
+    std::pair<Rational, Rational> rows{0, 0};
     for (const StepLayer& layer : model) {
-        const mpq_class a = inner / data.radius;
-        const mpq_class b = layer.top / data.radius;
+        const Rational a = inner / data.radius;
+        const Rational b = layer.top / data.radius;
         rows.first += layer.density * (cube(b) - cube(a));
         rows.second += layer.density * (fifth(b) - fifth(a));
         inner = layer.top;

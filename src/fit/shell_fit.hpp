@@ -14,30 +14,30 @@
 #include <variant>
 #include <vector>
 
-#include <gmpxx.h>
+#include "fit/exact_number.hpp"
 
 namespace pondera::fit {
 
 struct BodyData {
-    mpq_class radius;       // R, m
-    mpq_class meanDensity;  // kg/m^3
-    mpq_class moi;          // k = I / (M R^2)
-    mpq_class moiSigma;     // 0, or k is anywhere in k - sigma ... k + sigma
+    Rational radius;       // R, m
+    Rational meanDensity;  // kg/m^3
+    Rational moi;          // k = I / (M R^2)
+    Rational moiSigma;     // 0, or k is anywhere in k - sigma ... k + sigma
 };
 
 // A known layer: density `density` from radius `inner` to `outer` (m).
 struct FixedLayer {
-    mpq_class inner;
-    mpq_class outer;
-    mpq_class density;
+    Rational inner;
+    Rational outer;
+    Rational density;
     std::string text;  // as typed, to name it
 };
 
 struct Constraints {
     std::size_t shells = 1;  // equal shells; the fixed layers' radii are added as boundaries
     bool monotone = false;   // density never increasing outward
-    mpq_class rhoMin = 0;
-    std::optional<mpq_class> rhoMax;
+    Rational rhoMin = 0;
+    std::optional<Rational> rhoMax;
     std::vector<FixedLayer> fixed;
 };
 
@@ -45,20 +45,20 @@ enum class Quantity { density, massFraction };
 
 struct BoundTarget {
     Quantity quantity;
-    mpq_class radius;  // m, 0 ... R
+    Rational radius;  // m, 0 ... R
     std::string text;  // as typed
 };
 
 // A step model: density `density` from the previous layer's top (0 for the first) to `top` (m).
 struct StepLayer {
-    mpq_class top;
-    mpq_class density;
+    Rational top;
+    Rational density;
 };
 
 // One multiplier of a named constraint.
 struct Multiplier {
     std::string constraint;
-    mpq_class value;
+    Rational value;
 };
 
 // The dual solution: for every density profile within the bounds of each shell,
@@ -68,12 +68,12 @@ struct Multiplier {
 // value the extreme model reaches.
 struct Certificate {
     std::vector<Multiplier> multipliers;
-    mpq_class proven;
+    Rational proven;
     bool checked = false;
 };
 
 struct Extreme {
-    mpq_class value;
+    Rational value;
     std::vector<StepLayer> model;
     Certificate certificate;
 };
@@ -87,7 +87,7 @@ struct FitInterval {
 // that no density within the bounds meets, by `gap`; `blame` names the constraints it uses.
 struct Infeasible {
     std::vector<Multiplier> ray;
-    mpq_class gap;
+    Rational gap;
     bool checked = false;
     std::vector<std::string> blame;
 };
@@ -95,7 +95,7 @@ struct Infeasible {
 using FitAnswer = std::variant<FitInterval, Infeasible>;
 
 // The boundaries x_0 = 0 < ... < x_n = 1 of the shells: `shells` equal ones and the fixed layers'.
-std::vector<mpq_class> shellBoundaries(const BodyData& data, const Constraints& constraints);
+std::vector<Rational> shellBoundaries(const BodyData& data, const Constraints& constraints);
 
 // Why the data, the constraints or the target cannot be put to the programme, or nothing: R,
 // the mean density and k above 0, sigma 0 or more and below k, rho-min 0 or more and not above
@@ -114,14 +114,16 @@ FitAnswer fitBound(const BodyData& data, const Constraints& constraints, const B
 // the extreme's densities shell by shell; nothing when no model fits.
 struct ShellExtreme {
     Extreme extreme;
-    std::vector<mpq_class> densities;
+    std::vector<Rational> densities;
 };
 std::optional<ShellExtreme> functionalExtreme(const BodyData& data, const Constraints& constraints,
-                                              const std::vector<mpq_class>& a, int sign);
+                                              const std::vector<Rational>& a, int sign);
 
+// The step model of densities `rho` on the shells between radii xs * R, equal neighbours merged.
+std::vector<StepLayer> stepModel(const BodyData& data, const std::vector<Rational>& xs, const std::vector<Rational>& rho);
 // The quantity of a step model, exactly (for checking a model independently of the programme).
-mpq_class quantityOf(const std::vector<StepLayer>& model, const BodyData& data, const BoundTarget& target);
+Rational quantityOf(const std::vector<StepLayer>& model, const BodyData& data, const BoundTarget& target);
 // The model's mean density and (5/2) k times it: the two rows, as the model gives them.
-std::pair<mpq_class, mpq_class> massAndInertiaOf(const std::vector<StepLayer>& model, const BodyData& data);
+std::pair<Rational, Rational> massAndInertiaOf(const std::vector<StepLayer>& model, const BodyData& data);
 
 }  // namespace pondera::fit

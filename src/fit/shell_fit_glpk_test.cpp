@@ -26,24 +26,19 @@
 namespace pondera::fit {
 namespace {
 
-mpq_class q(const char* text) { return *exactDecimal(text); }
-
-mpq_class fraction(std::size_t i, std::size_t n) {
-    mpq_class f(static_cast<unsigned long>(i), static_cast<unsigned long>(n));
-    f.canonicalize();
-    return f;
-}
+Rational q(const char* text) { return *exactDecimal(text); }
 
 // Exact decimals for the LP file: every value here is a decimal of few digits or an integer.
-std::string decimal(const mpq_class& value) {
-    mpz_class scale = 1;
+std::string decimal(const Rational& value) {
+    Integer scale = 1;
     int digits = 0;
-    while (mpz_divisible_p(scale.get_mpz_t(), value.get_den().get_mpz_t()) == 0 && digits < 80) {
+    const Integer den = denominatorOf(value);
+    while (scale % den != 0 && digits < 80) {
         scale *= 10;
         ++digits;
     }
-    const mpz_class scaled = value.get_num() * (scale / value.get_den());
-    std::string text = mpz_class(abs(scaled)).get_str();
+    const Integer scaled = numeratorOf(value) * (scale / den);
+    std::string text = integerText(abs(scaled));
     if (digits > 0) {
         text.insert(0, static_cast<std::size_t>(std::max(0, digits + 1 - static_cast<int>(text.size()))), '0');
         const std::size_t point = text.size() - static_cast<std::size_t>(digits);
@@ -54,17 +49,17 @@ std::string decimal(const mpq_class& value) {
 
 struct Row {
     std::string name;
-    std::vector<mpz_class> coefficients;
-    std::optional<mpq_class> lower;
-    std::optional<mpq_class> upper;
+    std::vector<Integer> coefficients;
+    std::optional<Rational> lower;
+    std::optional<Rational> upper;
 };
 
 struct Programme {
-    std::vector<mpz_class> objective;
-    mpq_class objectiveScale = 1;  // the quantity is objective · x / objectiveScale
+    std::vector<Integer> objective;
+    Rational objectiveScale = 1;  // the quantity is objective · x / objectiveScale
     std::vector<Row> rows;
-    std::vector<mpq_class> lower;
-    std::vector<std::optional<mpq_class>> upper;
+    std::vector<Rational> lower;
+    std::vector<std::optional<Rational>> upper;
 };
 
 struct Case {
@@ -74,8 +69,8 @@ struct Case {
     BoundTarget target;
 };
 
-mpz_class power(std::size_t i, int e) {
-    mpz_class p = 1;
+Integer power(std::size_t i, int e) {
+    Integer p = 1;
     for (int k = 0; k < e; ++k) {
         p *= static_cast<unsigned long>(i);
     }
@@ -85,13 +80,13 @@ mpz_class power(std::size_t i, int e) {
 Programme programmeOf(const Case& c) {
     const std::size_t n = c.constraints.shells;
     Programme p;
-    std::vector<mpz_class> volume(n);
-    std::vector<mpz_class> inertia(n);
+    std::vector<Integer> volume(n);
+    std::vector<Integer> inertia(n);
     for (std::size_t i = 1; i <= n; ++i) {
         volume[i - 1] = power(i, 3) - power(i - 1, 3);
         inertia[i - 1] = power(i, 5) - power(i - 1, 5);
     }
-    const mpq_class x = c.target.radius / c.data.radius;
+    const Rational x = c.target.radius / c.data.radius;
     p.objective.assign(n, 0);
     for (std::size_t i = 1; i <= n; ++i) {
         if (c.target.quantity == Quantity::density) {
@@ -102,24 +97,24 @@ Programme programmeOf(const Case& c) {
             p.objective[i - 1] = volume[i - 1];
         }
     }
-    const mpz_class n3 = power(n, 3);
-    const mpq_class inertiaScale = mpq_class(5, 2) * c.data.meanDensity * power(n, 5);
+    const Integer n3 = power(n, 3);
+    const Rational inertiaScale = fraction(5, 2) * c.data.meanDensity * power(n, 5);
     if (c.target.quantity == Quantity::massFraction) {
         p.objectiveScale = c.data.meanDensity * n3;
     }
-    p.rows.push_back({"mass", volume, mpq_class(c.data.meanDensity * n3), mpq_class(c.data.meanDensity * n3)});
-    p.rows.push_back({"moi", inertia, mpq_class(inertiaScale * (c.data.moi - c.data.moiSigma)),
-                      mpq_class(inertiaScale * (c.data.moi + c.data.moiSigma))});
+    p.rows.push_back({"mass", volume, Rational(c.data.meanDensity * n3), Rational(c.data.meanDensity * n3)});
+    p.rows.push_back({"moi", inertia, Rational(inertiaScale * (c.data.moi - c.data.moiSigma)),
+                      Rational(inertiaScale * (c.data.moi + c.data.moiSigma))});
     if (c.constraints.monotone) {
         for (std::size_t i = 1; i < n; ++i) {
-            std::vector<mpz_class> step(n, 0);
+            std::vector<Integer> step(n, 0);
             step[i - 1] = 1;
             step[i] = -1;
-            p.rows.push_back({"down" + std::to_string(i), step, mpq_class(0), std::nullopt});
+            p.rows.push_back({"down" + std::to_string(i), step, Rational(0), std::nullopt});
         }
     }
     for (std::size_t i = 1; i <= n; ++i) {
-        const mpq_class top = fraction(i, n) * c.data.radius;
+        const Rational top = fraction(i, n) * c.data.radius;
         const FixedLayer* fixed = nullptr;
         for (const FixedLayer& layer : c.constraints.fixed) {
             if (top <= layer.outer && top > layer.inner) {
@@ -127,17 +122,17 @@ Programme programmeOf(const Case& c) {
             }
         }
         p.lower.push_back(fixed ? fixed->density : c.constraints.rhoMin);
-        p.upper.push_back(fixed ? std::optional<mpq_class>(fixed->density) : c.constraints.rhoMax);
+        p.upper.push_back(fixed ? std::optional<Rational>(fixed->density) : c.constraints.rhoMax);
     }
     return p;
 }
 
 // glpsol numbers the columns in the order they first appear: the objective names every one.
-std::string terms(const std::vector<mpz_class>& coefficients, bool all = false) {
+std::string terms(const std::vector<Integer>& coefficients, bool all = false) {
     std::string text;
     for (std::size_t j = 0; j < coefficients.size(); ++j) {
         if (all || coefficients[j] != 0) {
-            text += (coefficients[j] < 0 ? " - " : " + ") + mpz_class(abs(coefficients[j])).get_str() + " r" +
+            text += (coefficients[j] < 0 ? " - " : " + ") + integerText(abs(coefficients[j])) + " r" +
                     std::to_string(j + 1);
         }
     }
@@ -195,7 +190,7 @@ std::vector<WrittenRow> writtenRows(const Programme& p) {
 }
 
 // Solves m equations in m unknowns exactly (Gauss-Jordan); false when singular.
-bool solve(std::vector<std::vector<mpq_class>>& a, std::vector<mpq_class>& b) {
+bool solve(std::vector<std::vector<Rational>>& a, std::vector<Rational>& b) {
     const std::size_t m = b.size();
     for (std::size_t col = 0; col < m; ++col) {
         std::size_t pivot = col;
@@ -211,7 +206,7 @@ bool solve(std::vector<std::vector<mpq_class>>& a, std::vector<mpq_class>& b) {
             if (r == col || a[r][col] == 0) {
                 continue;
             }
-            const mpq_class factor = a[r][col] / a[col][col];
+            const Rational factor = a[r][col] / a[col][col];
             for (std::size_t k = col; k < m; ++k) {
                 a[r][k] -= factor * a[col][k];
             }
@@ -226,7 +221,7 @@ bool solve(std::vector<std::vector<mpq_class>>& a, std::vector<mpq_class>& b) {
 
 struct GlpkAnswer {
     double printed = 0;    // the optimum as glpsol printed it
-    mpq_class vertex = 0;  // the quantity at the vertex of its final basis, exactly
+    Rational vertex = 0;  // the quantity at the vertex of its final basis, exactly
 };
 
 // The least (sign 1) or greatest (-1) of the target by glpsol --exact.
@@ -268,7 +263,7 @@ GlpkAnswer glpkBound(const Case& c, int sign) {
         }
     }
     // Nonbasic columns at their bounds, active rows at theirs, the basic columns solved for.
-    std::vector<mpq_class> x(n);
+    std::vector<Rational> x(n);
     std::vector<std::size_t> basic;
     for (std::size_t j = 0; j < n; ++j) {
         if (columnStatus[j] == 'b') {
@@ -277,15 +272,15 @@ GlpkAnswer glpkBound(const Case& c, int sign) {
             x[j] = columnStatus[j] == 'u' ? *p.upper[j] : p.lower[j];
         }
     }
-    std::vector<std::vector<mpq_class>> a;
-    std::vector<mpq_class> b;
+    std::vector<std::vector<Rational>> a;
+    std::vector<Rational> b;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rowStatus[i] == 'b') {
             continue;
         }
         const Row& row = *rows[i].row;
-        mpq_class rhs = rows[i].upperSide ? *row.upper : *row.lower;
-        std::vector<mpq_class> coefficients;
+        Rational rhs = rows[i].upperSide ? *row.upper : *row.lower;
+        std::vector<Rational> coefficients;
         for (std::size_t j = 0; j < n; ++j) {
             rhs -= row.coefficients[j] * x[j];  // the basic columns' x are still 0
         }

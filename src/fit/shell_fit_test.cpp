@@ -12,14 +12,14 @@
 namespace pondera::fit {
 namespace {
 
-mpq_class q(const char* text) { return *exactDecimal(text); }
+Rational q(const char* text) { return *exactDecimal(text); }
 
 BodyData body(const char* radius, const char* meanDensity, const char* moi, const char* sigma = "0") {
     return {q(radius), q(meanDensity), q(moi), q(sigma)};
 }
 
-BoundTarget density(const mpq_class& radius) { return {Quantity::density, radius, "rho"}; }
-BoundTarget massFraction(const mpq_class& radius) { return {Quantity::massFraction, radius, "mass_fraction"}; }
+BoundTarget density(const Rational& radius) { return {Quantity::density, radius, "rho"}; }
+BoundTarget massFraction(const Rational& radius) { return {Quantity::massFraction, radius, "mass_fraction"}; }
 
 void expectProven(const BodyData& data, const BoundTarget& target, const Extreme& extreme) {
     EXPECT_TRUE(extreme.certificate.checked);
@@ -28,7 +28,7 @@ void expectProven(const BodyData& data, const BoundTarget& target, const Extreme
     const auto [mass, inertia] = massAndInertiaOf(extreme.model, data);
     EXPECT_EQ(mass, data.meanDensity);
     if (data.moiSigma == 0) {
-        EXPECT_EQ(inertia, mpq_class(5, 2) * data.moi * data.meanDensity);
+        EXPECT_EQ(inertia, fraction(5, 2) * data.moi * data.meanDensity);
     }
     EXPECT_EQ(extreme.model.back().top, data.radius);
 }
@@ -42,7 +42,7 @@ TEST(ShellFit, CentralDensityOfAMonotoneBodyIsLeastForTheUniformInnerSphere) {
     constraints.monotone = true;
     const auto answer = fitBound(data, constraints, density(0));
     const auto& interval = std::get<FitInterval>(answer);
-    EXPECT_EQ(interval.lower.value, mpq_class(64000, 27));
+    EXPECT_EQ(interval.lower.value, fraction(64000, 27));
     EXPECT_DOUBLE_EQ(nearestDouble(interval.lower.value), leastGreatestDensity(1000, 0.225));
     expectProven(data, density(0), interval.lower);
     expectProven(data, density(0), interval.upper);
@@ -61,7 +61,7 @@ TEST(ShellFit, ExtremesApproachTheClosedFormsFromTheRightSide) {
         const FitInterval centre = std::get<FitInterval>(fitBound(data, constraints, density(0)));
         const FitInterval top = std::get<FitInterval>(fitBound(data, constraints, density(data.radius)));
         const double least = leastGreatestDensity(nearestDouble(data.meanDensity), nearestDouble(data.moi));
-        const mpq_class limit = monotoneTopDensityLimit(data.meanDensity, data.moi);
+        const Rational limit = monotoneTopDensityLimit(data.meanDensity, data.moi);
         EXPECT_GE(nearestDouble(centre.lower.value), least * (1 - 1e-12)) << b.moi;
         EXPECT_LT(nearestDouble(centre.lower.value), least * 1.01) << b.moi;
         EXPECT_LT(top.upper.value, limit) << b.moi;
@@ -90,11 +90,10 @@ TEST(ShellFit, TheCertificateProvesTheBoundByItself) {
     EXPECT_EQ(y[0].constraint, "mass");
     EXPECT_EQ(y[1].constraint, "moi");
     for (unsigned long j = 1; j <= 8; ++j) {
-        mpq_class x(j, 8);
-        x.canonicalize();
+        const Rational x = fraction(static_cast<long long>(j), 8);
         EXPECT_GE(1 - y[0].value * x * x * x - y[1].value * x * x * x * x * x, 0) << j;
     }
-    const mpq_class inertia = mpq_class(5, 2) * data.moi * data.meanDensity;
+    const Rational inertia = fraction(5, 2) * data.moi * data.meanDensity;
     EXPECT_EQ(y[0].value * data.meanDensity + y[1].value * inertia, interval.lower.value);
 }
 

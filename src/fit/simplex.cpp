@@ -6,7 +6,7 @@ namespace pondera::fit {
 
 namespace {
 
-using Matrix = std::vector<std::vector<mpq_class>>;
+using Matrix = std::vector<std::vector<Rational>>;
 
 // The working programme: the columns given, then one artificial column per row, which starts as
 // the basis; phase 1 drives the artificials to 0, phase 2 keeps them there.
@@ -15,7 +15,7 @@ public:
     explicit Simplex(const LinearProgramme& programme)
         : rowCount_(programme.rhs.size()), structural_(programme.cost.size()) {
         const std::size_t n = structural_ + rowCount_;
-        columns_.assign(n, std::vector<mpq_class>(rowCount_));
+        columns_.assign(n, std::vector<Rational>(rowCount_));
         for (std::size_t i = 0; i < rowCount_; ++i) {
             for (std::size_t j = 0; j < structural_; ++j) {
                 columns_[j][i] = programme.rows[i][j];
@@ -28,14 +28,14 @@ public:
         upper_.resize(n);
         x_.resize(n);
         basis_.resize(rowCount_);
-        inverse_.assign(rowCount_, std::vector<mpq_class>(rowCount_));
+        inverse_.assign(rowCount_, std::vector<Rational>(rowCount_));
         for (std::size_t i = 0; i < rowCount_; ++i) {
-            mpq_class residual = programme.rhs[i];
+            Rational residual = programme.rhs[i];
             for (std::size_t j = 0; j < structural_; ++j) {
                 residual -= columns_[j][i] * x_[j];
             }
             const std::size_t a = structural_ + i;
-            const int sign = residual < 0 ? -1 : 1;
+            const int sign = signOf(residual) < 0 ? -1 : 1;
             columns_[a][i] = sign;
             x_[a] = sign * residual;
             basis_[i] = a;
@@ -48,28 +48,28 @@ public:
     }
 
     // Minimises cost over the current bounds; false when unbounded.
-    bool run(const std::vector<mpq_class>& cost) {
+    bool run(const std::vector<Rational>& cost) {
         bool bland = false;
         for (;;) {
-            const std::vector<mpq_class> duals = dualsFor(cost);
+            const std::vector<Rational> duals = dualsFor(cost);
             std::size_t entering = kNone;
-            mpq_class best = 0;
+            Rational best = 0;
             int direction = 0;
             for (std::size_t j = 0; j < columns_.size(); ++j) {
                 if (isBasic_[j]) {
                     continue;
                 }
-                const mpq_class d = reducedCost(cost, duals, j);
+                const Rational d = reducedCost(cost, duals, j);
                 int dir = 0;
-                if (d < 0 && (!upper_[j] || x_[j] < *upper_[j])) {
+                if (signOf(d) < 0 && (!upper_[j] || x_[j] < *upper_[j])) {
                     dir = 1;
-                } else if (d > 0 && x_[j] > lower_[j]) {
+                } else if (signOf(d) > 0 && x_[j] > lower_[j]) {
                     dir = -1;
                 }
                 if (dir == 0) {
                     continue;
                 }
-                const mpq_class size = abs(d);
+                const Rational size = abs(d);
                 if (entering == kNone || (!bland && size > best)) {
                     entering = j;
                     best = size;
@@ -82,20 +82,20 @@ public:
             if (entering == kNone) {
                 return true;
             }
-            const std::optional<mpq_class> step = pivot(entering, direction, bland);
+            const std::optional<Rational> step = pivot(entering, direction, bland);
             if (!step) {
                 return false;
             }
             // A step of 0 may cycle: Bland's rule until the cost falls again.
-            bland = *step == 0;
+            bland = isZero(*step);
         }
     }
 
-    std::vector<mpq_class> dualsFor(const std::vector<mpq_class>& cost) const {
-        std::vector<mpq_class> duals(rowCount_);
+    std::vector<Rational> dualsFor(const std::vector<Rational>& cost) const {
+        std::vector<Rational> duals(rowCount_);
         for (std::size_t i = 0; i < rowCount_; ++i) {
-            const mpq_class& c = cost[basis_[i]];
-            if (c == 0) {
+            const Rational& c = cost[basis_[i]];
+            if (isZero(c)) {
                 continue;
             }
             for (std::size_t k = 0; k < rowCount_; ++k) {
@@ -107,12 +107,12 @@ public:
 
     void fixArtificials() {
         for (std::size_t a = structural_; a < columns_.size(); ++a) {
-            upper_[a] = mpq_class(0);
+            upper_[a] = Rational(0);
         }
     }
 
-    mpq_class artificialSum() const {
-        mpq_class sum = 0;
+    Rational artificialSum() const {
+        Rational sum = 0;
         for (std::size_t a = structural_; a < columns_.size(); ++a) {
             sum += x_[a];
         }
@@ -121,15 +121,15 @@ public:
 
     std::size_t columnCount() const { return columns_.size(); }
     std::size_t structuralCount() const { return structural_; }
-    const std::vector<mpq_class>& x() const { return x_; }
+    const std::vector<Rational>& x() const { return x_; }
 
 private:
     static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
 
-    mpq_class reducedCost(const std::vector<mpq_class>& cost, const std::vector<mpq_class>& duals, std::size_t j) const {
-        mpq_class d = cost[j];
+    Rational reducedCost(const std::vector<Rational>& cost, const std::vector<Rational>& duals, std::size_t j) const {
+        Rational d = cost[j];
         for (std::size_t i = 0; i < rowCount_; ++i) {
-            if (columns_[j][i] != 0 && duals[i] != 0) {
+            if (!isZero(columns_[j][i]) && !isZero(duals[i])) {
                 d -= duals[i] * columns_[j][i];
             }
         }
@@ -138,30 +138,30 @@ private:
 
     // Moves column `entering` in `direction` as far as the bounds allow; the step, or nothing
     // when nothing stops it.
-    std::optional<mpq_class> pivot(std::size_t entering, int direction, bool bland) {
-        std::vector<mpq_class> alpha(rowCount_);
+    std::optional<Rational> pivot(std::size_t entering, int direction, bool bland) {
+        std::vector<Rational> alpha(rowCount_);
         for (std::size_t i = 0; i < rowCount_; ++i) {
             for (std::size_t k = 0; k < rowCount_; ++k) {
-                if (columns_[entering][k] != 0) {
+                if (!isZero(columns_[entering][k])) {
                     alpha[i] += inverse_[i][k] * columns_[entering][k];
                 }
             }
         }
-        std::optional<mpq_class> step;
+        std::optional<Rational> step;
         if (upper_[entering]) {
             step = *upper_[entering] - lower_[entering];
         }
         std::size_t leaving = kNone;
         bool leavesAtUpper = false;
         for (std::size_t i = 0; i < rowCount_; ++i) {
-            const mpq_class rate = alpha[i] * direction;  // x_B[i] falls by rate per unit step
-            if (rate == 0) {
+            const Rational rate = alpha[i] * direction;  // x_B[i] falls by rate per unit step
+            if (isZero(rate)) {
                 continue;
             }
             const std::size_t b = basis_[i];
-            std::optional<mpq_class> limit;
+            std::optional<Rational> limit;
             bool atUpper = false;
-            if (rate > 0) {
+            if (signOf(rate) > 0) {
                 limit = (x_[b] - lower_[b]) / rate;
             } else if (upper_[b]) {
                 limit = (*upper_[b] - x_[b]) / -rate;
@@ -181,10 +181,10 @@ private:
         if (!step) {
             return std::nullopt;
         }
-        const mpq_class move = *step * direction;
+        const Rational move = *step * direction;
         x_[entering] += move;
         for (std::size_t i = 0; i < rowCount_; ++i) {
-            if (alpha[i] != 0) {
+            if (!isZero(alpha[i])) {
                 x_[basis_[i]] -= alpha[i] * move;
             }
         }
@@ -196,12 +196,12 @@ private:
         isBasic_[out] = false;
         isBasic_[entering] = true;
         basis_[leaving] = entering;
-        const mpq_class pivotValue = alpha[leaving];
+        const Rational pivotValue = alpha[leaving];
         for (std::size_t k = 0; k < rowCount_; ++k) {
             inverse_[leaving][k] /= pivotValue;
         }
         for (std::size_t i = 0; i < rowCount_; ++i) {
-            if (i == leaving || alpha[i] == 0) {
+            if (i == leaving || isZero(alpha[i])) {
                 continue;
             }
             for (std::size_t k = 0; k < rowCount_; ++k) {
@@ -214,9 +214,9 @@ private:
     std::size_t rowCount_;
     std::size_t structural_;
     Matrix columns_;  // column-major: columns_[j][i]
-    std::vector<mpq_class> lower_;
-    std::vector<std::optional<mpq_class>> upper_;
-    std::vector<mpq_class> x_;
+    std::vector<Rational> lower_;
+    std::vector<std::optional<Rational>> upper_;
+    std::vector<Rational> x_;
     std::vector<std::size_t> basis_;
     std::vector<bool> isBasic_;
     Matrix inverse_;
@@ -228,12 +228,12 @@ LpSolution minimise(const LinearProgramme& programme) {
     for (std::size_t j = 0; j < programme.cost.size(); ++j) {
         if (programme.upper[j] && *programme.upper[j] < programme.lower[j]) {
             // An empty range: the programme has no point; no row is to blame.
-            return {LpStatus::infeasible, {}, std::vector<mpq_class>(programme.rhs.size()), 0};
+            return {LpStatus::infeasible, {}, std::vector<Rational>(programme.rhs.size()), 0};
         }
     }
     Simplex simplex(programme);
     const std::size_t n = simplex.columnCount();
-    std::vector<mpq_class> phaseOne(n);
+    std::vector<Rational> phaseOne(n);
     for (std::size_t a = simplex.structuralCount(); a < n; ++a) {
         phaseOne[a] = 1;
     }
@@ -242,7 +242,7 @@ LpSolution minimise(const LinearProgramme& programme) {
         return {LpStatus::infeasible, {}, simplex.dualsFor(phaseOne), 0};
     }
     simplex.fixArtificials();
-    std::vector<mpq_class> cost = programme.cost;
+    std::vector<Rational> cost = programme.cost;
     cost.resize(n);
     if (!simplex.run(cost)) {
         return {LpStatus::unbounded, {}, {}, 0};
@@ -255,7 +255,7 @@ LpSolution minimise(const LinearProgramme& programme) {
     return solution;
 }
 
-bool isFeasible(const LinearProgramme& programme, const std::vector<mpq_class>& x) {
+bool isFeasible(const LinearProgramme& programme, const std::vector<Rational>& x) {
     if (x.size() != programme.cost.size()) {
         return false;
     }
@@ -265,7 +265,7 @@ bool isFeasible(const LinearProgramme& programme, const std::vector<mpq_class>& 
         }
     }
     for (std::size_t i = 0; i < programme.rhs.size(); ++i) {
-        mpq_class sum = 0;
+        Rational sum = 0;
         for (std::size_t j = 0; j < x.size(); ++j) {
             sum += programme.rows[i][j] * x[j];
         }
@@ -279,29 +279,29 @@ bool isFeasible(const LinearProgramme& programme, const std::vector<mpq_class>& 
 namespace {
 
 // coefficient·x at its least over [lower, upper]; nothing when unbounded below.
-std::optional<mpq_class> leastTerm(const mpq_class& coefficient, const mpq_class& lower,
-                                   const std::optional<mpq_class>& upper) {
-    if (coefficient >= 0) {
-        return mpq_class(coefficient * lower);
+std::optional<Rational> leastTerm(const Rational& coefficient, const Rational& lower,
+                                   const std::optional<Rational>& upper) {
+    if (signOf(coefficient) >= 0) {
+        return Rational(coefficient * lower);
     }
     if (!upper) {
         return std::nullopt;
     }
-    return mpq_class(coefficient * *upper);
+    return Rational(coefficient * *upper);
 }
 
 }  // namespace
 
-std::optional<mpq_class> dualBound(const LinearProgramme& programme, const std::vector<mpq_class>& duals) {
+std::optional<Rational> dualBound(const LinearProgramme& programme, const std::vector<Rational>& duals) {
     if (duals.size() != programme.rhs.size()) {
         return std::nullopt;
     }
-    mpq_class bound = 0;
+    Rational bound = 0;
     for (std::size_t i = 0; i < duals.size(); ++i) {
         bound += duals[i] * programme.rhs[i];
     }
     for (std::size_t j = 0; j < programme.cost.size(); ++j) {
-        mpq_class reduced = programme.cost[j];
+        Rational reduced = programme.cost[j];
         for (std::size_t i = 0; i < duals.size(); ++i) {
             reduced -= duals[i] * programme.rows[i][j];
         }
@@ -314,16 +314,16 @@ std::optional<mpq_class> dualBound(const LinearProgramme& programme, const std::
     return bound;
 }
 
-std::optional<mpq_class> farkasGap(const LinearProgramme& programme, const std::vector<mpq_class>& ray) {
+std::optional<Rational> farkasGap(const LinearProgramme& programme, const std::vector<Rational>& ray) {
     if (ray.size() != programme.rhs.size()) {
         return std::nullopt;
     }
-    mpq_class gap = 0;
+    Rational gap = 0;
     for (std::size_t i = 0; i < ray.size(); ++i) {
         gap += ray[i] * programme.rhs[i];
     }
     for (std::size_t j = 0; j < programme.cost.size(); ++j) {
-        mpq_class coefficient = 0;
+        Rational coefficient = 0;
         for (std::size_t i = 0; i < ray.size(); ++i) {
             coefficient -= ray[i] * programme.rows[i][j];
         }

@@ -13,7 +13,7 @@ LinearProgramme small(int sign) {
     p.rhs = {1, 2};
     p.cost = {-sign, 0, sign};
     p.lower = {0, 0, 0};
-    p.upper = {mpq_class(1), mpq_class(1), mpq_class(1)};
+    p.upper = {Rational(1), Rational(1), Rational(1)};
     return p;
 }
 
@@ -22,8 +22,8 @@ TEST(Simplex, OptimumWithACheckedDualBound) {
     // (2/3, 0, 1/3), greatest 0 at (0, 1, 0).
     const struct {
         int sign;
-        mpq_class value;
-    } cases[] = {{1, mpq_class(-1, 3)}, {-1, mpq_class(0)}};
+        Rational value;
+    } cases[] = {{1, fraction(-1, 3)}, {-1, Rational(0)}};
     for (const auto& c : cases) {
         const LinearProgramme p = small(c.sign);
         const LpSolution s = minimise(p);
@@ -46,7 +46,7 @@ TEST(Simplex, InfeasibleWithAFarkasRay) {
 
 TEST(Simplex, AWrongDualProvesLess) {
     const LinearProgramme p = small(1);
-    EXPECT_LT(*dualBound(p, {0, 0}), mpq_class(-1, 3));
+    EXPECT_LT(*dualBound(p, {0, 0}), fraction(-1, 3));
 }
 
 }  // namespace

@@ -182,6 +182,30 @@ function ponderaJson(input, profilePoints) {
   return JSON.parse(execFileSync(command[0], [...command.slice(1), ...args]).toString());
 }
 
+// pondera SUBCOMMAND's JSON for the body, or its message when it has none.
+function subcommandJson(subcommand, input, options) {
+  const command = process.env.PONDERA_PROGRAM
+    ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
+  const done = spawnSync(command[0], [...command.slice(1), subcommand, ...input, ...options, '--format', 'json']);
+  return done.status === 0 ? { json: JSON.parse(done.stdout.toString()) }
+    : { message: done.stderr.toString().replace(/^pondera: /, '').trimEnd() };
+}
+
+// The page's figure and Love numbers are pondera figure's and pondera love's, to the last bit.
+function checkFigureAndTides(example, input, result) {
+  const order = String(result.figureOrder ?? 1);
+  const figure = subcommandJson('figure', input, ['--omega', '7.292115e-5', '--order', order]);
+  const sameKeys = (shown, json) => shown && json && Object.entries(shown).every(([key, value]) => json[key] === value) &&
+    Object.keys(json).filter((key) => key in shown).length === Object.keys(shown).length;
+  check(result.figure ? sameKeys(result.figure, figure.json) : figure.message !== undefined,
+    `pondera view (${example}): the figure (order ${order}) is pondera figure's` +
+    (result.figure ? ` (${Object.keys(result.figure).length} values)` : ': none'));
+  const love = subcommandJson('love', input, ['--degree', '2', '--ocean', 'crust']);
+  check(result.love ? sameKeys(Object.fromEntries(Object.entries(result.love).filter(([, v]) => typeof v === 'number')), love.json)
+    : result.loveUnavailable === love.message,
+    `pondera view (${example}): the Love numbers are pondera love's (${result.love ? 'h, k, l' : result.loveUnavailable})`);
+}
+
 const work = fs.mkdtempSync(path.join(fs.realpathSync(process.env.TMPDIR ?? '/tmp'), 'pondera-page-'));
 const gravConstants = { codata: '6.6743e-11', editions: '6.6372e-11' };
 
@@ -271,6 +295,7 @@ async function checkPonderaView(browser, base, example, input, shot, choices = {
   check(width <= 1280, `pondera view (${example}): ${width} px wide at 1280`);
   fs.mkdirSync(shotDir, { recursive: true });
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
+  checkFigureAndTides(example, withG, result);
   const unavailable = await page.$$eval('.edition-note', (ps) => ps.map((p) => p.textContent));
   const expectedNotes = ['12', '20'].filter((e) => json[`edition_${e}`].unavailable)
     .map((e) => `pndr${e}: not computed: ${json[`edition_${e}`].unavailable}`);
@@ -405,6 +430,74 @@ async function measure(browser, base, edition, runs) {
   return { firstPrompt: median(firstPrompt), report: median(report), worstFirstPrompt: Math.max(...firstPrompt) };
 }
 
+// pondera fit's arguments for the options the fit view sent its worker.
+function fitArguments(options) {
+  const flags = { radius: '--radius', mass: '--mass', mean_density: '--mean-density', moi: '--moi', shells: '--shells',
+    layers: '--layers', rho_min: '--rho-min', rho_max: '--rho-max', rho_mantle: '--rho-mantle' };
+  const args = ['fit'];
+  for (const [key, flag] of Object.entries(flags)) if (options[key]) args.push(flag, options[key]);
+  if (options.monotone) args.push('--monotone');
+  for (const layer of options.fix ?? []) args.push('--fix', layer);
+  for (const bound of options.bound) args.push('--bound', bound);
+  return [...args, '--format', 'json'];
+}
+
+function ponderaFit(options) {
+  const command = process.env.PONDERA_PROGRAM
+    ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
+  return execFileSync(command[0], [...command.slice(1), ...fitArguments(options)]).toString();
+}
+
+// The fit view for a body: the band, the bound's two models and the two-layer model are the very
+// bytes pondera fit writes for the same options, and all of them are drawn within the screen.
+async function checkFitView(browser, base, body, viewport, shot) {
+  const context = await browser.newContext({ viewport, isMobile: viewport.width < 640 });
+  const page = await context.newPage();
+  await page.goto(`${base}/?view=fit`);
+  await page.waitForFunction(() => window.ponderaFit?.done);
+  if (body !== 'earth') {
+    await page.selectOption('#fit-form select[name="body"]', body);
+    await page.click('#fit-form button[type="submit"]');
+    await page.waitForFunction(() => window.ponderaFit?.done);
+  }
+  const state = await page.evaluate(() => window.ponderaFit);
+  const { options } = state;
+  const form = await page.evaluate(() => ({ bound: document.querySelector('#fit-form [name="bound"]').value,
+    mantle: document.querySelector('#fit-form [name="rho_mantle"]').value }));
+  const expected = {
+    band: ponderaFit({ ...options, bound: ['band'] }),
+    bound: ponderaFit({ ...options, bound: [form.bound] }),
+    reference: ponderaFit({ radius: options.radius, mean_density: options.mean_density, mass: options.mass,
+      moi: options.moi, layers: '2', rho_mantle: form.mantle, bound: ['core_radius'] }),
+  };
+  for (const [what, text] of Object.entries(expected)) {
+    check(state.answers[what] === text, `fit view (${body}): the ${what} is pondera fit's JSON, byte for byte`);
+  }
+  const band = JSON.parse(expected.band).bounds[0];
+  check(band.status === 'feasible' && band.shells.every((s) => s.checked && s.lower <= s.upper),
+    `fit view (${body}): ${band.shells?.length} shells, every end's certificate checked`);
+  const shown = await page.$$eval('#fit-bound td[data-value]', (tds) => tds.map((td) => Number(td.dataset.value)));
+  const bound = JSON.parse(expected.bound).bounds[0];
+  check(JSON.stringify(shown) === JSON.stringify([bound.lower.value, bound.upper.value]),
+    `fit view (${body}): the bound's ends shown are pondera fit's (${JSON.stringify(shown)})`);
+  check(await page.locator('#fit-plot polygon.fit-band').count() === 1 && await page.locator('#fit-plot polyline').count() === 3,
+    `fit view (${body}): the band, both extreme models and the two-layer model drawn`);
+  const width = await page.evaluate(() => document.documentElement.scrollWidth);
+  check(width <= viewport.width, `fit view (${body}): ${width} px wide at ${viewport.width}`);
+  console.log(`fit view (${body}): the band of ${band.shells?.length} shells in ${state.bandMilliseconds.toFixed(0)} ms in the worker`);
+  if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
+  // A value that is no number: the library's own message, as pondera fit gives it.
+  await page.fill('#fit-form [name="moi"]', '0.33x');
+  await page.click('#fit-form button[type="submit"]');
+  await page.waitForFunction(() => window.ponderaFit?.done);
+  const said = await page.textContent('#fit-output .message');
+  const command = process.env.PONDERA_PROGRAM
+    ? [process.env.PONDERA_PROGRAM] : [process.execPath, path.join(buildDir, 'apps/pondera.js')];
+  const native = spawnSync(command[0], [...command.slice(1), ...fitArguments({ ...options, moi: '0.33x', bound: [form.bound] })]);
+  check(`pondera: fit: ${said}\n` === native.stderr.toString(), `fit view (${body}): a bad k said as pondera fit says it ("${said}")`);
+  await context.close();
+}
+
 function compressedSize(files) {
   return files.reduce((sum, file) => sum + zlib.gzipSync(fs.readFileSync(path.join(pageDir, file)), { level: 9 }).length, 0);
 }
@@ -438,6 +531,10 @@ try {
   await checkPonderaView(browser, base, `paste:${discontinuityFile}`, [discontinuityFile]);
   await checkFailures(browser, base);
   await checkMessages(browser, base);
+  fs.mkdirSync(shotDir, { recursive: true });
+  await checkFitView(browser, base, 'earth', { width: 1000, height: 900 }, 'fit.png');
+  await checkFitView(browser, base, 'moon', { width: 1000, height: 900 }, null);
+  await checkFitView(browser, base, 'mars', { width: 390, height: 844 }, 'phone-fit.png');
   const runs = 7;
   const measured20 = await measure(browser, base, 'pndr20', runs);
   const measured12 = await measure(browser, base, 'pndr12', runs);

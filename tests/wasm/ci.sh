@@ -24,4 +24,7 @@ ctest --preset wasm -j"$jobs"
 if [ -z "${PONDERA_PROGRAM:-}" ] && [ -x build/apps/pondera ]; then
   export PONDERA_PROGRAM=$root/build/apps/pondera
 fi
+if [ -n "${PONDERA_PROGRAM:-}" ]; then
+  bash tests/wasm/fit_native.sh "$PONDERA_PROGRAM" build-wasm
+fi
 node tests/wasm/browser_test.mjs build-wasm

@@ -1,11 +1,11 @@
 // The page: either edition in a terminal, or pondera's exact values beside both editions'.
 import { TerminalRun, loadProgram } from './terminal.js';
 
-const views = { pndr20: 'console-view', pndr12: 'console-view', pondera: 'pondera-view' };
+const views = { pndr20: 'console-view', pndr12: 'console-view', pondera: 'pondera-view', fit: 'fit-view' };
 const requested = new URLSearchParams(location.search).get('view');
 const firstView = requested in views ? requested : 'pndr20';
 // The program is fetched and compiled while the terminal's code loads, not after it.
-if (firstView !== 'pondera') loadProgram(firstView);
+if (views[firstView] === 'console-view') loadProgram(firstView);
 const { Terminal } = await import('./xterm.esm.js');
 const status = document.getElementById('run-status');
 const term = new Terminal({
@@ -61,6 +61,8 @@ function showView(name) {
   }
   if (name === 'pondera') {
     import('./pondera_view.js').then((view) => view.show(document.getElementById('pondera-view')));
+  } else if (name === 'fit') {
+    import('./fit_view.js').then((view) => view.show(document.getElementById('fit-view')));
   } else if (name !== edition || !run) {
     edition = name;
     startRun();

@@ -135,18 +135,19 @@ function plots(result) {
 
 // The library's answer, or its failure (no memory for a huge input, say) as a message.
 // The figure for Earth's rotation and, where the model gives vp and vs, the Love numbers of degree 2,
-// as `pondera figure --omega 7.292115e-5` and `pondera love` give them.
-const FIGURE_ROWS = [['eta_surface', 'η(R)'], ['flattening', 'f'], ['inverse_flattening', '1/f'], ['j2', 'J2'],
+// as `pondera figure --omega 7.292115e-5 --order 2` (or 1) and `pondera love --ocean crust` give them.
+const FIGURE_ROWS = [['eta_surface', 'η(R)'], ['flattening', 'f'], ['inverse_flattening', '1/f'], ['j2', 'J2'], ['j4', 'J4'],
   ['k2_fluid', 'k2, fluid'], ['radau_moment_of_inertia_factor', 'I/(M R²), Darwin–Radau'],
   ['moment_of_inertia_factor', 'I/(M R²), exact'], ['error_estimate', 'error estimate']];
 const LOVE_ROWS = [['h', 'h'], ['k', 'k'], ['l', 'l'], ['error_estimate', 'error estimate']];
 
 function figureTable(result) {
-  const rows = (values, names) => names.map(([key, label]) =>
+  const rows = (values, names) => names.filter(([key]) => key in values).map(([key, label]) =>
     element('tr', {}, element('th', {}, label), element('td', { 'data-key': key }, String(values[key]))));
   const parts = [];
   if (result.figure) {
-    parts.push(element('h3', {}, 'Hydrostatic figure, first order, at Earth\'s rotation (7.292115e-5 rad/s)'),
+    const order = result.figureOrder === 2 ? 'f, J2 and J4 to second order' : 'first order';
+    parts.push(element('h3', {}, `Hydrostatic figure at Earth's rotation (7.292115e-5 rad/s), ${order}`),
       element('table', { id: 'pondera-figure' }, element('tbody', {}, ...rows(result.figure, FIGURE_ROWS))));
   }
   if (result.love) {
