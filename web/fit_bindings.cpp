@@ -1,7 +1,9 @@
 // The fit for the page, run in a worker: the options as `pondera fit` takes them, given as one JSON
-// object of texts, and the answer as the JSON text `pondera fit --format json` writes for them.
+// object of texts, and the answer as the JSON text `pondera fit --format json` writes for them; and
+// a built-in model's density, to draw a known interior over the densities that fit.
 #include <emscripten/bind.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <variant>
@@ -10,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "fit/fit_report.hpp"
+#include "layered/layered_body.hpp"
 #include "layered/preparation.hpp"
 
 namespace {
@@ -85,6 +88,35 @@ std::string fitAnswer(const std::string& optionsJson) {
     return pondera::fit::fitJson(std::get<pondera::fit::FitRequest>(request));
 }
 
+constexpr int kMostProfilePoints = 100000;
+
+// The built-in model `name`'s density at 0, R/n, ..., R (the radii of pondera's --profile n), as
+// {"name", "radius", "mean_density", "points": [[r, density], ...]}.
+std::string builtinProfile(const std::string& name, int n) {
+    if (n < 1 || n > kMostProfilePoints) {
+        return failed("the number of steps is from 1 to " + std::to_string(kMostProfilePoints));
+    }
+    const pondera::layered::Preparation preparation =
+        pondera::layered::prepareBody({pondera::layered::Source::Kind::builtin, name, ""}, {});
+    if (preparation.error) {
+        return failed(preparation.error->full());
+    }
+    const pondera::layered::PreparedBody& prepared = *preparation.prepared;
+    Json points = Json::array();
+    std::size_t layer = 0;  // the radii ascend: each one is looked for from the last one's layer
+    for (int i = 0; i <= n; ++i) {
+        const double r = i == n ? prepared.radius : prepared.radius * (static_cast<double>(i) / static_cast<double>(n));
+        points.push_back({r, prepared.body.at(r, pondera::layered::LayeredBody::kDensity, layer).density});
+    }
+    return Json{{"name", prepared.name}, {"radius", prepared.radius}, {"mean_density", prepared.summary.meanDensity},
+                {"points", points}}
+               .dump(-1, ' ', false, Json::error_handler_t::replace) +
+           "\n";
+}
+
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(pondera_fit) { emscripten::function("fitAnswer", &fitAnswer); }
+EMSCRIPTEN_BINDINGS(pondera_fit) {
+    emscripten::function("fitAnswer", &fitAnswer);
+    emscripten::function("builtinProfile", &builtinProfile);
+}

@@ -241,6 +241,7 @@ int run(const Options& options, Output& out) {
     }
     PreparationOptions preparation;
     preparation.format = options.model.format;
+    preparation.points = !options.report.at.empty() || options.report.profile.has_value();
     preparation.radius = options.radius;
     preparation.lengthFactor = options.model.lengthFactor;
     preparation.densityFactor = options.model.densityFactor;

@@ -161,6 +161,40 @@ TEST(ConvertNumber, GivesTheSameBitsWithOrWithoutFloatingPoint) {
     }
 }
 
+// The one-pass reading of plain decimals gives convertNumber's bits wherever it gives a value,
+// and gives one for the plain decimals of tables; as a prefix it stops where the decimal does.
+TEST(ConvertPlainNumber, GivesConvertNumbersBitsOrNothing) {
+    std::mt19937_64 random(2727);
+    int taken = 0;
+    for (int n = 0; n < 1000000; ++n) {
+        const std::string text = randomDecimal(random);
+        if (const std::optional<double> plain = convertPlainNumber(text)) {
+            ++taken;
+            ASSERT_TRUE(sameDouble(*plain, *convertNumber(text, false))) << text;
+        }
+    }
+    EXPECT_GT(taken, 300000);
+    for (const char* text : {"6371000", "-12.5", "+7", "5.", ".5", "007", "-0", "0.5519e4", "1E+2", "1e-5",
+                             "637.10006371000064", "123456789012345678"}) {
+        const std::optional<double> plain = convertPlainNumber(text);
+        ASSERT_TRUE(plain.has_value()) << text;
+        EXPECT_TRUE(sameDouble(*plain, *convertNumber(text))) << text;
+    }
+    for (const char* text : {"", ".", "+", "-", "E5", "1e", "1e+", "1.5D3", "1.5-3", "1.2.3", "1e5-3", "5x", "1 ",
+                             "1234567890123456789", "1e99999", "1e400", "1e-400", "nan", "inf"}) {
+        EXPECT_FALSE(convertPlainNumber(text).has_value()) << text;
+    }
+    const struct {
+        const char* text;
+        std::size_t used;
+    } prefixes[] = {{"12.5 3", 4}, {"1e5,2", 3}, {"7#", 1}, {"1.5-3", 3}, {"2D3", 1}, {"-0\r", 2}};
+    for (const auto& c : prefixes) {
+        std::size_t used = 0;
+        EXPECT_TRUE(convertPlainPrefix(c.text, used).has_value()) << c.text;
+        EXPECT_EQ(used, c.used) << c.text;
+    }
+}
+
 TEST(ThousandTimes, GivesTheDoubleNearestTheDecimal) {
     // 6.4761 * 1000 and 2090.2 * 1000 round to the double one below the decimal.
     const struct {

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <stdexcept>
+
+#include "portable/feature_clones.hpp"
 
 namespace pondera::layered {
 namespace {
@@ -231,7 +234,7 @@ double polynomialAt(std::span<const double> coefficients, double x) {
     return std::isfinite(value) ? value : plain;
 }
 
-LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius, double gravConstant)
+LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius, double gravConstant, Keep keep)
     : bodyRadius_(bodyRadius), gravConstant_(gravConstant) {
     double densest = 0.0;
     double lightest = std::numeric_limits<double>::infinity();
@@ -254,28 +257,36 @@ LayeredBody::LayeredBody(std::span<const TableEntry> entries, double bodyRadius,
     const double first = length(entries.front().radius);
     const double last = length(entries.back().radius);
     const double outer = length(bodyRadius);
-    layers_.reserve(count + (first > 0.0 ? 1 : 0) + (last < outer ? 1 : 0));
-    if (first > 0.0) {
-        const double d = density(entries.front().density);
-        layers_.push_back({first, d, d, 0.0, 0.0});
-    }
-    for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
-        if (length(entries[i].radius) < length(entries[i + 1].radius)) {
-            layers_.push_back({length(entries[i + 1].radius), density(entries[i].density),
-                               density(entries[i + 1].density), 0.0, 0.0});
+    count += (first > 0.0 ? 1 : 0) + (last < outer ? 1 : 0);
+    const auto eachLayer = [&](auto take) {
+        if (first > 0.0) {
+            const double d = density(entries.front().density);
+            take(Layer{first, d, d, 0.0, 0.0});
         }
-    }
-    if (last < outer) {
-        const double d = density(entries.back().density);
-        layers_.push_back({outer, d, d, 0.0, 0.0});
-    }
+        for (std::size_t i = 0; i + 1 < entries.size(); ++i) {
+            if (length(entries[i].radius) < length(entries[i + 1].radius)) {
+                take(Layer{length(entries[i + 1].radius), density(entries[i].density), density(entries[i + 1].density),
+                           0.0, 0.0});
+            }
+        }
+        if (last < outer) {
+            const double d = density(entries.back().density);
+            take(Layer{outer, d, d, 0.0, 0.0});
+        }
+    };
     firstRadius_ = entries.front().radius;
     firstDensity_ = entries.front().density;
     lastRadius_ = entries.back().radius;
     lastDensity_ = entries.back().density;
+    if (keep == Keep::summary) {
+        summarise(count, eachLayer);
+        return;
+    }
+    layers_.reserve(count);
+    eachLayer([&](const Layer& layer) { layers_.push_back(layer); });
     integrate();
-    integratePotential();
 }
+
 
 LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, double gravConstant)
     : bodyRadius_(layers.back().top), gravConstant_(gravConstant) {
@@ -356,7 +367,6 @@ LayeredBody::LayeredBody(std::span<const PolynomialLayer> layers, double scale, 
     lastDensity_ = std::ldexp(layers_.back().outerDensity, densityExponent_);
     integrate();
     preparePressureForms();
-    integratePotential();
 }
 
 // Radii in units of 2^lengthExponent_, with R from 1 to 2, and densities in units of
@@ -559,7 +569,75 @@ double pressureFrom(const Layer& l, double from) {
     return sum.value();
 }
 
+// Each integral the body takes of one layer as a whole: its energy, inertia and mass, the
+// pressure across it and its part of the potential.
+struct LayerSums {
+    double energy;
+    double inertia;
+    double mass;
+    double pressure;
+    double potential;
+};
+
+template <class Layer>
+double layerPotential(const Layer& l) {
+    return gaussOver(l.inner, l.outer, [&](double s) { return l.density(s) * s; });
+}
+
+template <class Layer>
+LayerSums layerSums(const Layer& l) {
+    return {layerEnergy(l), layerInertia(l), l.shellMass(l.outer), pressureFrom(l, l.inner), layerPotential(l)};
+}
+
+// A linear layer off the centre whose pressure is one piece of the rule (see pressureFrom) shares
+// its nodes with every other integral: the density and the mass at each node found once, and each
+// sum in the same order of operations as its own rule takes. Each value at all the nodes in turn,
+// the nodes ascending from both ends at once, so that the loops run on vectors.
+PONDERA_ALSO_FOR("avx2") LayerSums layerSums(const LinearLayer<false>& l) {
+    const double lo = l.inner;
+    const double hi = l.outer;
+    if (lo == 0.0 || !(hi <= l.pieceRatio * lo)) {
+        return {layerEnergy(l), layerInertia(l), l.shellMass(hi), pressureFrom(l, lo), layerPotential(l)};
+    }
+    constexpr std::size_t n = kNode.size();
+    const double h = hi - lo;
+    std::array<double, 2 * n> r{}, e{}, in{}, p{}, v{};
+    for (std::size_t i = 0; i < n; ++i) {
+        const double d = h * kNode[i];
+        r[i] = lo + d;
+        r[n + i] = hi - d;
+    }
+    for (std::size_t i = 0; i < 2 * n; ++i) {
+        const double rho = l.density(r[i]);
+        const double m = l.massBelow + l.shellMass(r[i]);
+        const double r2 = r[i] * r[i];
+        e[i] = m * r[i] * rho;
+        in[i] = rho * r2 * r2;
+        p[i] = rho * ((m / r[i]) / r[i]);
+        v[i] = rho * r[i];
+    }
+    double energy = 0.0;
+    double inertia = 0.0;
+    double pressure = 0.0;
+    double potential = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        energy += kWeight[i] * (e[i] + e[n + i]);
+        inertia += kWeight[i] * (in[i] + in[n + i]);
+        pressure += kWeight[i] * (p[i] + p[n + i]);
+        potential += kWeight[i] * (v[i] + v[n + i]);
+    }
+    return {energy * h, inertia * h, l.shellMass(hi), pressure * h, potential * h};
+}
+
 }  // namespace
+
+template <class Visitor>
+double LayeredBody::visitLinear(const Layer& layer, double inner, Visitor visitor) {
+    if (layer.outer - inner < kTiny || (inner > 0.0 && inner < kTiny)) {
+        return visitor(LinearLayer<true>{inner, layer.outer, layer.innerDensity, layer.outerDensity, layer.massBelow});
+    }
+    return visitor(LinearLayer<false>{inner, layer.outer, layer.innerDensity, layer.outerDensity, layer.massBelow});
+}
 
 template <class Visitor>
 double LayeredBody::visit(std::size_t k, Visitor visitor, bool atPoint) const {
@@ -574,31 +652,78 @@ double LayeredBody::visit(std::size_t k, Visitor visitor, bool atPoint) const {
         return visitor(PolynomialLayerView{inner, layer.outer, layer.massBelow, c.first(2 * p.terms),
                                            c.last(2 * p.terms), scale_, p.pieceRatio, mass});
     }
-    if (layer.outer - inner < kTiny || (inner > 0.0 && inner < kTiny)) {
-        return visitor(LinearLayer<true>{inner, layer.outer, layer.innerDensity, layer.outerDensity, layer.massBelow});
-    }
-    return visitor(LinearLayer<false>{inner, layer.outer, layer.innerDensity, layer.outerDensity, layer.massBelow});
+    return visitLinear(layer, inner, visitor);
 }
 
+// The sums of the mass, the energy and the inertia run outward, each layer's mass below from them;
+// those of the pressure and the potential (each layer's own kept in pressureAbove and
+// potentialAbove_ meanwhile) inward, since each needs the layers above it.
 void LayeredBody::integrate() {
+    potentialAbove_.resize(layers_.size());
     CompensatedSum mass;
     CompensatedSum energy;
     CompensatedSum inertia;
     for (std::size_t k = 0; k < layers_.size(); ++k) {
         layers_[k].massBelow = mass.value();
-        energy.add(visit(k, [](const auto& l) { return layerEnergy(l); }));
-        inertia.add(visit(k, [](const auto& l) { return layerInertia(l); }));
-        mass.add(visit(k, [](const auto& l) { return l.shellMass(l.outer); }));
+        LayerSums sums{};
+        visit(k, [&](const auto& l) {
+            sums = layerSums(l);
+            return 0.0;
+        });
+        energy.add(sums.energy);
+        inertia.add(sums.inertia);
+        mass.add(sums.mass);
+        layers_[k].pressureAbove = sums.pressure;
+        potentialAbove_[k] = sums.potential;
     }
+    outer_ = layers_.back().outer;
     mass_ = mass.value();
     energy_ = energy.value();
     inertia_ = (8.0 * kPi / 3.0) * inertia.value();
-
-    // Each layer's pressure needs the mass below it, so the sums above come second, outside in.
     CompensatedSum pressure;
+    CompensatedSum potential;
     for (std::size_t k = layers_.size(); k-- > 0;) {
+        const double own = layers_[k].pressureAbove;
         layers_[k].pressureAbove = pressure.value();
-        pressure.add(visit(k, [](const auto& l) { return pressureFrom(l, l.inner); }));
+        pressure.add(own);
+        const double ownPotential = potentialAbove_[k];
+        potentialAbove_[k] = potential.value();
+        potential.add(ownPotential);
+    }
+    centralPressure_ = pressure.value();
+    preparePointUnits();
+}
+
+// integrate()'s sums, taken as each layer comes and kept for none but the pressure across it,
+// which the inward sum needs: 8 bytes a layer while the body is made, none after.
+template <class EachLayer>
+void LayeredBody::summarise(std::size_t count, EachLayer eachLayer) {
+    std::vector<double> pressures;
+    pressures.reserve(count);
+    CompensatedSum mass;
+    CompensatedSum energy;
+    CompensatedSum inertia;
+    double inner = 0.0;
+    eachLayer([&](Layer layer) {
+        layer.massBelow = mass.value();
+        LayerSums sums{};
+        visitLinear(layer, inner, [&](const auto& l) {
+            sums = layerSums(l);
+            return 0.0;
+        });
+        energy.add(sums.energy);
+        inertia.add(sums.inertia);
+        mass.add(sums.mass);
+        pressures.push_back(sums.pressure);
+        inner = layer.outer;
+    });
+    outer_ = inner;
+    mass_ = mass.value();
+    energy_ = energy.value();
+    inertia_ = (8.0 * kPi / 3.0) * inertia.value();
+    CompensatedSum pressure;
+    for (std::size_t k = pressures.size(); k-- > 0;) {
+        pressure.add(pressures[k]);
     }
     centralPressure_ = pressure.value();
     preparePointUnits();
@@ -880,7 +1005,7 @@ Summary LayeredBody::summary() const {
     const Scaled g = split(gravConstant_);
     const int length = lengthExponent_;
     const int density = densityExponent_;
-    const double outer = layers_.back().outer;
+    const double outer = outer_;
     const double volume = (4.0 * kPi / 3.0) * outer * outer * outer;
     const double surface = (mass_ / outer) / outer;
     return {
@@ -895,7 +1020,14 @@ Summary LayeredBody::summary() const {
     };
 }
 
+void LayeredBody::needLayers() const {
+    if (layers_.empty()) {
+        throw std::logic_error("a body kept for its summary alone has no points");
+    }
+}
+
 std::vector<double> LayeredBody::layerTops() const {
+    needLayers();
     std::vector<double> tops;
     tops.reserve(layers_.size());
     for (const Layer& layer : layers_) {
@@ -922,6 +1054,7 @@ RadialPoint LayeredBody::at(double radius, unsigned wanted) const {
 }
 
 RadialPoint LayeredBody::at(double radius, unsigned wanted, std::size_t& layer) const {
+    needLayers();
     if (radius > bodyRadius_) {
         // G M / r^2 with r's exponent apart: r may lie far beyond the body's units.
         const Scaled g = split(gravConstant_);
@@ -983,18 +1116,8 @@ RadialPoint LayeredBody::at(double radius, unsigned wanted, std::size_t& layer) 
     return point;
 }
 
-// The integral of rho(s) s over each layer, summed from the surface inwards: what the potential
-// inside needs of the layers above a radius. Non-negative terms only.
-void LayeredBody::integratePotential() {
-    potentialAbove_.resize(layers_.size());
-    CompensatedSum above;
-    for (std::size_t k = layers_.size(); k-- > 0;) {
-        potentialAbove_[k] = above.value();
-        above.add(visit(k, [](const auto& l) { return gaussOver(l.inner, l.outer, [&](double s) { return l.density(s) * s; }); }));
-    }
-}
-
 double LayeredBody::potentialAt(double radius) const {
+    needLayers();
     const Scaled g = split(gravConstant_);
     const int length = lengthExponent_;
     const int density = densityExponent_;

@@ -53,11 +53,14 @@ struct Summary {
 
 class LayeredBody {
 public:
+    // What a body made from rows keeps: its layers, to answer points, or its summary alone (at(),
+    // potentialAt() and layerTops() then throw std::logic_error), without a byte a row.
+    enum class Keep { points, summary };
     // `entries` in ascending order of radius, a repeated radius making a jump in the order given;
     // every radius from 0 to `bodyRadius`, every density 0 or more, at least one entry. Below the
     // first radius the density is the first entry's, above the last the last entry's; at the first
     // and the last radius themselves, too, as in the editions' density profile.
-    LayeredBody(std::span<const TableEntry> entries, double bodyRadius, double gravConstant);
+    LayeredBody(std::span<const TableEntry> entries, double bodyRadius, double gravConstant, Keep keep = Keep::points);
     // `layers` from the centre outward, tops ascending, the last top the body's radius; each
     // density 0 or more on its layer, of degree kMaxDegree at most; `scale` positive.
     LayeredBody(std::span<const PolynomialLayer> layers, double scale, double gravConstant);
@@ -99,15 +102,19 @@ private:
     // lightest value (as ilogb gives them).
     void scaleTo(double bodyRadius, int densest, int lightest);
     void integrate();
+    template <class EachLayer>
+    void summarise(std::size_t count, EachLayer eachLayer);
+    void needLayers() const;
     void preparePressureForms();
     void preparePotentialForm(std::size_t k, std::span<const double> e);
     void preparePressurePieces(std::size_t k, std::span<const double> e, std::span<const double> mass);
     double pressureInLayer(std::size_t k, double r) const;
-    void integratePotential();
     // visitor(layer k as its kind's integrals see it)
     // At a point (atPoint) a polynomial layer's mass from its own polynomial where it has one.
     template <class Visitor>
     double visit(std::size_t k, Visitor visitor, bool atPoint = false) const;
+    template <class Visitor>
+    static double visitLinear(const Layer& layer, double inner, Visitor visitor);
     std::size_t layerAt(double r) const;
     std::size_t layerFrom(double r, std::size_t hint) const;
     double densityAt(std::size_t k, double r) const;
@@ -160,6 +167,7 @@ private:
     double firstDensity_ = 0.0;
     double lastRadius_ = 0.0;
     double lastDensity_ = 0.0;
+    double outer_ = 0.0;  // the body's radius in its units
     double mass_ = 0.0;
     double energy_ = 0.0;
     double inertia_ = 0.0;

@@ -11,9 +11,11 @@
 #include <mpfr.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <numbers>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -320,6 +322,37 @@ TEST(LayeredBody, ManyRowsStayExact) {
         table.push_back({r, 13000.0 - 9000.0 * (r / kEarthRadius) + (i % 1000 == 0 ? 0.0 : 500.0)});
     }
     expectMatchesOracle(table, kEarthRadius);
+}
+
+// A body kept for its summary alone has the same summary to the bit, and no point to give.
+TEST(LayeredBody, ABodyKeptForItsSummaryHasTheSameSummary) {
+    std::vector<TableEntry> many;
+    for (int i = 0; i <= 20000; ++i) {
+        const double r = kEarthRadius * i / 20000.0;
+        many.push_back({r, 13000.0 - 9000.0 * (r / kEarthRadius) + (i % 700 == 0 ? 0.0 : 300.0)});
+    }
+    const std::vector<TableEntry> tables[] = {
+        many,
+        layeredEarth(),
+        {{1e-3, 7000}, {1e-3, 3000}, {6.371e6, 2000}},
+        {{1e5, 8000}, {5e6, 3000}},
+        {{0, 5000}, {1e-310, 4000}, {2e-300, 3000}, {1, 1}},
+        {{0, 0}, {1, 0}},
+    };
+    for (const auto& table : tables) {
+        const double radius = table.back().radius < 1.0 ? 1.0 : kEarthRadius;
+        const Summary full = LayeredBody(table, radius, kCodataGravConstant).summary();
+        const LayeredBody kept(table, radius, kCodataGravConstant, LayeredBody::Keep::summary);
+        const Summary summary = kept.summary();
+        for (auto field : {&Summary::radius, &Summary::volume, &Summary::mass, &Summary::meanDensity,
+                           &Summary::surfaceAccel, &Summary::potentialEnergy, &Summary::centralPressure,
+                           &Summary::momentOfInertiaFactor}) {
+            EXPECT_EQ(std::memcmp(&(full.*field), &(summary.*field), sizeof(double)), 0) << table.size();
+        }
+        EXPECT_THROW(kept.at(1.0), std::logic_error);
+        EXPECT_THROW(kept.potentialAt(1.0), std::logic_error);
+        EXPECT_THROW(kept.layerTops(), std::logic_error);
+    }
 }
 
 TEST(LayeredBody, PointsInsideAndOutside) {

@@ -43,12 +43,15 @@ std::string number(std::optional<double> value) {
     return fmt::format("{}", *value == 0.0 ? 0.0 : *value);
 }
 
-// number(), written straight into the output: the same digits, the format compiled once.
+// The most bytes a number takes: a sign, 17 digits, a point and "e-308", or ".0" after 16 digits.
+constexpr std::size_t kLongestNumber = 32;
+
+// number(), written straight into the output buffer: the same digits, the format compiled once.
 void putNumber(Output& out, std::optional<double> value) {
     if (value && std::isfinite(*value)) {
-        std::array<char, 32> digits{};
-        const char* end = fmt::format_to(digits.data(), FMT_COMPILE("{}"), *value == 0.0 ? 0.0 : *value);
-        out.write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+        out.writeInPlace(kLongestNumber, [&](char* start) {
+            return fmt::format_to(start, FMT_COMPILE("{}"), *value == 0.0 ? 0.0 : *value);
+        });
     }
 }
 
@@ -129,9 +132,9 @@ public:
             out.write("null");
             return;
         }
-        std::array<char, 64> digits{};
-        const char* end = nlohmann::detail::to_chars(digits.data(), digits.data() + digits.size(), *value + 0.0);
-        out.write(std::string_view(digits.data(), static_cast<std::size_t>(end - digits.data())));
+        out.writeInPlace(kLongestNumber, [&](char* start) {
+            return nlohmann::detail::to_chars(start, start + kLongestNumber, *value + 0.0);
+        });
     }
 
 private:

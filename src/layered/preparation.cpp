@@ -110,7 +110,8 @@ private:
         if (!toSi(ordered.rows) || !std::isfinite(bodyRadius)) {
             return fail(0, std::string(kBeyondRange));
         }
-        LayeredBody body(ordered.rows, bodyRadius, options_.gravConstant);
+        LayeredBody body(ordered.rows, bodyRadius, options_.gravConstant,
+                         options_.points ? LayeredBody::Keep::points : LayeredBody::Keep::summary);
         return finish("table", std::move(body), bodyRadius, std::move(editions),
                       Model{"", bodyRadius, std::move(ordered.rows), {}, 0.0});
     }

@@ -39,6 +39,7 @@ struct PreparationOptions {
     double densityFactor = 1.0;         // kg/m^3 per unit of its densities
     double gravConstant = kDefaultGravConstant;
     bool sampleForEditions = false;     // a model they cannot take exactly given them as sampledTable's
+    bool points = true;                 // false: a table's body is kept for its summary alone
     OptionNames names;
     // Asked when a signal interrupts a read of a file: true gives the read up (an error with EINTR).
     bool (*interrupted)() = nullptr;

@@ -74,6 +74,16 @@ public:
         buffer_.append(text.data(), text.data() + text.size());
         flushIfFull();
     }
+    // At most `most` bytes put straight into the buffer: put(start) writes them and returns
+    // their end.
+    template <class Put>
+    void writeInPlace(std::size_t most, Put put) {
+        const std::size_t size = buffer_.size();
+        buffer_.resize(size + most);
+        const char* end = put(buffer_.data() + size);
+        buffer_.resize(static_cast<std::size_t>(end - buffer_.data()));
+        flushIfFull();
+    }
     void flush();
 
 private:

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <numeric>
 
 #include <fmt/format.h>
@@ -156,8 +155,51 @@ private:
     bool differ_ = false;
 };
 
+// A line of two plain decimals and nothing else ("r D", blanks, tabs or one comma between, a
+// '\r' at the end), the density not negative: its row, as the rest of parseLine would read it, in
+// one pass. Nothing for any other line, which the rest of parseLine takes.
+std::optional<TableEntry> plainRow(std::string_view line) {
+    std::size_t i = 0;
+    const auto skip = [&] {
+        while (i < line.size() && isBlank(line[i])) {
+            ++i;
+        }
+    };
+    const auto number = [&]() -> std::optional<double> {
+        std::size_t used = 0;
+        const std::optional<double> value = convertPlainPrefix(line.substr(i), used);
+        i += used;
+        return value;
+    };
+    skip();
+    const std::optional<double> radius = number();
+    if (!radius || i == line.size() || (!isBlank(line[i]) && line[i] != ',')) {
+        return std::nullopt;
+    }
+    skip();
+    if (i < line.size() && line[i] == ',') {
+        ++i;
+        skip();
+    }
+    const std::optional<double> density = number();
+    if (!density || *density < 0.0) {
+        return std::nullopt;
+    }
+    skip();
+    if (i + 1 == line.size() && line[i] == '\r') {
+        ++i;
+    }
+    if (i != line.size()) {
+        return std::nullopt;
+    }
+    return TableEntry{*radius + 0.0, *density + 0.0};  // no -0
+}
+
 // One line's two numbers, or nothing for a line without data; a message when it is malformed.
 std::variant<std::monostate, TableEntry, std::string> parseLine(std::string_view line) {
+    if (const std::optional<TableEntry> row = plainRow(line)) {
+        return *row;
+    }
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
     }
@@ -247,6 +289,9 @@ std::string radiusProblem(double radius, std::optional<double> bodyRadius) {
 }
 
 std::variant<double, std::string> readNumber(std::string_view text) {
+    if (const std::optional<double> plain = convertPlainNumber(text)) {
+        return *plain;
+    }
     if (!isNumberForm(text)) {
         return fmt::format("not a number: '{}'", quoted(text));
     }
@@ -305,8 +350,41 @@ std::optional<TableError> forEachLine(LineReader& in, const LineTaker& take) {
     }
 }
 
+namespace {
+
+// Rows kept in blocks as they are read, each block large enough to be memory of its own that goes
+// back to the system when freed: the table is never held twice while it is made contiguous.
+class RowBlocks {
+public:
+    void push_back(const TableEntry& row) {
+        if (blocks_.empty() || blocks_.back().size() == kBlockRows) {
+            blocks_.emplace_back().reserve(kBlockRows);
+        }
+        blocks_.back().push_back(row);
+        ++size_;
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    std::vector<TableEntry> joined() {
+        std::vector<TableEntry> rows;
+        rows.reserve(size_);
+        for (std::vector<TableEntry>& block : blocks_) {
+            rows.insert(rows.end(), block.begin(), block.end());
+            std::vector<TableEntry>().swap(block);
+        }
+        return rows;
+    }
+
+private:
+    static constexpr std::size_t kBlockRows = std::size_t{1} << 16;  // 1 MiB
+    std::vector<std::vector<TableEntry>> blocks_;
+    std::size_t size_ = 0;
+};
+
+}  // namespace
+
 std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> bodyRadius) {
-    std::deque<TableEntry> rows;  // grows in blocks: no copy of the whole while reading
+    RowBlocks rows;
     JumpFinder jumps;
     auto error = forEachLine(in, [&](std::string_view line, std::size_t number) -> std::optional<TableError> {
         auto parsed = parseLine(line);
@@ -328,13 +406,7 @@ std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> 
     if (rows.empty()) {
         return TableError{0, std::string(kEmptyTable)};
     }
-    Table table{{}, jumps.finish()};
-    table.rows.reserve(rows.size());
-    while (!rows.empty()) {  // block by block, so that the two copies are never both whole
-        table.rows.push_back(rows.front());
-        rows.pop_front();
-    }
-    return table;
+    return Table{rows.joined(), jumps.finish()};
 }
 
 Table tableOf(std::vector<TableEntry> rows) {

@@ -151,6 +151,31 @@ TEST(TableText, TheFirstTableTooLongForTheEditionsTakesAJumpAsWritten) {
     EXPECT_EQ(written[6], 50);
 }
 
+// Lines of two plain decimals are read in one pass, every other form by the full reading: a line
+// read both ways, alone and with a comment after it (the full reading's), gives the same row or the same message.
+TEST(TableText, EveryLineFormGivesWhatItGivesWithACommentAfterIt) {
+    const char* lines[] = {"0 5519",        "1,2",        "3 , 4\r",      "\t5\t6",       " 7e3 8.5E-1 ",
+                           "1.5D3 +0",      "1.5-3 1e-400", "-0 -0",       "2 3\r ",        "1,,2",
+                           "1 -2",          "1 2,",       "1 2 3",         "6371000.000000000001 1", "1\r2 3",
+                           "637.10006371000064 12999.0999", "1e5 2e-5x",  "1 .5",          "1. 5.",  "+1 -0.0"};
+    for (const char* line : lines) {
+        std::string text = line;
+        const bool crlf = text.ends_with('\r');
+        const auto plain = read(text + "\n");
+        const auto commented = read(text.substr(0, text.size() - (crlf ? 1 : 0)) + "# a comment" + (crlf ? "\r\n" : "\n"));
+        ASSERT_EQ(plain.index(), commented.index()) << line;
+        if (const auto* table = std::get_if<Table>(&plain)) {
+            const TableEntry row = table->rows.at(0);
+            const TableEntry other = std::get<Table>(commented).rows.at(0);
+            EXPECT_EQ(std::signbit(row.radius), std::signbit(other.radius)) << line;
+            EXPECT_EQ(row.radius, other.radius) << line;
+            EXPECT_EQ(row.density, other.density) << line;
+        } else {
+            EXPECT_EQ(std::get<TableError>(plain).message, std::get<TableError>(commented).message) << line;
+        }
+    }
+}
+
 // -0 is read as +0: no minus sign reaches a value, a warning or the editions' table.
 TEST(TableText, MinusZeroIsZero) {
     const auto rows = rowsOf("-0 -0\n1 1\n");

@@ -449,7 +449,8 @@ function ponderaFit(options) {
 }
 
 // The fit view for a body: the band, the bound's two models and the two-layer model are the very
-// bytes pondera fit writes for the same options, and all of them are drawn within the screen.
+// bytes pondera fit writes for the same options, and all of them are drawn within the screen; for
+// Earth, PREM's density is drawn too, pondera's --profile of it to the last bit, and for no other body.
 async function checkFitView(browser, base, body, viewport, shot) {
   const context = await browser.newContext({ viewport, isMobile: viewport.width < 640 });
   const page = await context.newPage();
@@ -480,12 +481,39 @@ async function checkFitView(browser, base, body, viewport, shot) {
   const bound = JSON.parse(expected.bound).bounds[0];
   check(JSON.stringify(shown) === JSON.stringify([bound.lower.value, bound.upper.value]),
     `fit view (${body}): the bound's ends shown are pondera fit's (${JSON.stringify(shown)})`);
-  check(await page.locator('#fit-plot polygon.fit-band').count() === 1 && await page.locator('#fit-plot polyline').count() === 3,
-    `fit view (${body}): the band, both extreme models and the two-layer model drawn`);
+  const earth = body === 'earth';
+  check(await page.locator('#fit-plot polygon.fit-band').count() === 1
+    && await page.locator('#fit-plot polyline').count() === (earth ? 4 : 3),
+    `fit view (${body}): the band, both extreme models and the two-layer model drawn${earth ? ', and PREM' : ''}`);
+  const premDrawn = await page.$$eval('#fit-plot polyline.fit-known', (lines) => lines.map((l) => l.points.numberOfItems));
+  const legend = await page.$$eval('#fit-output .legend span', (spans) => spans.map((s) => s.textContent));
+  if (earth) {
+    const steps = (state.known?.length ?? 0) - 1;
+    const native = subcommandJson('--model', ['prem'], ['--profile', String(steps)]).json?.points ?? [];
+    const same = native.length === steps + 1 && native.every((p, i) =>
+      Object.is(p.r, state.known[i][0]) && Object.is(p.density, state.known[i][1]));
+    check(steps >= 400 && same && JSON.stringify(premDrawn) === JSON.stringify([steps + 1]) && legend.includes('— PREM'),
+      `fit view (earth): PREM drawn at ${steps + 1} radii, pondera --model prem --profile ${steps}'s densities bit for bit`);
+  } else {
+    check(state.known === null && premDrawn.length === 0 && !legend.includes('— PREM'), `fit view (${body}): no PREM drawn`);
+  }
   const width = await page.evaluate(() => document.documentElement.scrollWidth);
   check(width <= viewport.width, `fit view (${body}): ${width} px wide at ${viewport.width}`);
   console.log(`fit view (${body}): the band of ${band.shells?.length} shells in ${state.bandMilliseconds.toFixed(0)} ms in the worker`);
   if (shot) await page.screenshot({ path: path.join(shotDir, shot), fullPage: true });
+  if (earth) {
+    // Earth's data typed another way (R in other digits, the mass instead of the mean density): PREM still.
+    await page.fill('#fit-form [name="radius"]', '6.371e6');
+    await page.selectOption('#fit-form select[name="given"]', 'mass');
+    await page.fill('#fit-form [name="given_value"]', '5.9722e24');
+    await page.click('#fit-form button[type="submit"]');
+    await page.waitForFunction(() => window.ponderaFit?.done);
+    const typed = await page.evaluate(() => ({ body: document.querySelector('#fit-form select[name="body"]').value,
+      known: window.ponderaFit.answers.known, mass: window.ponderaFit.options.mass }));
+    check(typed.body === 'typed' && typed.mass === '5.9722e24' && typed.known === state.answers.known
+      && await page.locator('#fit-plot polyline.fit-known').count() === 1,
+      'fit view (typed Earth data, R 6.371e6 m and M 5.9722e24 kg): PREM drawn, the same profile');
+  }
   // A value that is no number: the library's own message, as pondera fit gives it.
   await page.fill('#fit-form [name="moi"]', '0.33x');
   await page.click('#fit-form button[type="submit"]');

@@ -2,7 +2,7 @@
 // (fit_core, in a worker) answers each set of options with the JSON `pondera fit --format json`
 // writes for them; this view only collects the texts typed and draws what comes back: the band of
 // every shell's least and greatest density, the two models at the ends of the bound chosen, and a
-// two-layer model of the same data beneath them.
+// two-layer model of the same data beneath them; for Earth's data, PREM's density as well.
 const BODIES = {
   earth: { name: 'Earth', radius: '6371e3', mean_density: '5513.4', moi: '0.3307', rho_max: '13100',
     bound: 'mass_fraction(3464231.25)', rho_mantle: '4000' },
@@ -13,7 +13,12 @@ const BODIES = {
 };
 // Two programmes a shell: 60 shells keep the band within about a second in the worker.
 const SHELLS = '60';
-const colours = { band: '#c9d6ea', bandLabel: '#6f8bb8', lower: '#c0392b', upper: '#2471a3', reference: '#1d2430' };
+const colours = { band: '#c9d6ea', bandLabel: '#6f8bb8', lower: '#c0392b', upper: '#2471a3', reference: '#1d2430',
+  known: '#1e8449' };
+// A real interior drawn where the data are its body's: the built-in model at the radii of pondera's
+// --profile, enough of them that its jumps show as steps.
+const KNOWN = { name: 'prem', label: 'PREM', steps: 400 };
+let knownProfile = null;  // the library's answer for it, asked for once
 
 let section = null;
 let current = null;  // the latest run: an earlier one still answering draws nothing more
@@ -32,13 +37,24 @@ function fitWorker() {
   return worker;
 }
 
-// The library's answer to one set of options: its JSON text, parsed, and the time it took.
-function ask(options) {
+// The library's answer to one message (a set of options, or a profile): its JSON text, parsed, and
+// the time it took.
+function post(message) {
   const id = nextId++;
   return new Promise((resolve) => {
     pending.set(id, resolve);
-    fitWorker().postMessage({ id, options });
+    fitWorker().postMessage({ id, ...message });
   }).then(({ text, milliseconds }) => ({ text, answer: JSON.parse(text), milliseconds }));
+}
+const ask = (options) => post({ options });
+
+// The known model, when the data are its body's: radius and mean density within half a percent of its own.
+async function knownFor(data) {
+  knownProfile ??= post({ profile: { name: KNOWN.name, steps: KNOWN.steps } });
+  const known = await knownProfile;
+  const near = (value, own) => Math.abs(value - own) <= 0.005 * own;
+  return !known.answer.error && near(data.radius, known.answer.radius) && near(data.mean_density, known.answer.mean_density)
+    ? known : null;
 }
 
 function element(tag, attributes = {}, ...children) {
@@ -115,13 +131,25 @@ function optionsOf(form) {
   return options;
 }
 
-// The plot: the band of shells, each extreme model and the two-layer model as steps, r in km.
-function plot(band, extremes, reference, radius) {
+// A step model's layers as the corners of its line, from the centre out.
+function stepPoints(model) {
+  let inner = 0;
+  return model.layers.flatMap((layer) => {
+    const step = [[inner, layer.density[0]], [layer.top, layer.density[0]]];
+    inner = layer.top;
+    return step;
+  });
+}
+
+// The plot: the band of shells, the known model's profile, each extreme model and the two-layer
+// model as steps, r in km.
+function plot(band, extremes, reference, known, radius) {
   const width = 420, height = 280, left = 60, right = 12, top = 14, bottom = 40;
-  const layersOf = (model) => model.layers.map((layer) => [layer.top, layer.density[0]]);
-  const lines = [...extremes.map((e) => ({ ...e, steps: layersOf(e.model) })),
-    ...(reference ? [{ name: reference.name, colour: colours.reference, steps: layersOf(reference), width: 2 }] : [])];
-  const values = [...band.flatMap((s) => [s.lower, s.upper]), ...lines.flatMap((l) => l.steps.map(([, d]) => d))];
+  const lines = [
+    ...(known ? [{ name: KNOWN.label, colour: colours.known, points: known.points, width: 1.4, kind: 'fit-known' }] : []),
+    ...extremes.map((e) => ({ ...e, points: stepPoints(e.model) })),
+    ...(reference ? [{ name: reference.name, colour: colours.reference, points: stepPoints(reference), width: 2 }] : [])];
+  const values = [...band.flatMap((s) => [s.lower, s.upper]), ...lines.flatMap((l) => l.points.map(([, d]) => d))];
   const yMax = Math.max(...values) * 1.05 || 1;
   const sx = (r) => left + (r / radius) * (width - left - right);
   const sy = (d) => top + (1 - d / yMax) * (height - top - bottom);
@@ -144,18 +172,13 @@ function plot(band, extremes, reference, radius) {
       points: [...upper, ...lower].map(([r, d]) => `${sx(r)},${sy(d)}`).join(' ') }));
   }
   for (const line of lines) {
-    let inner = 0;
-    const points = line.steps.flatMap(([topRadius, density]) => {
-      const step = [[inner, density], [topRadius, density]];
-      inner = topRadius;
-      return step;
-    });
-    chart.append(svg('polyline', { fill: 'none', stroke: line.colour, 'stroke-width': line.width ?? 1.6,
-      points: points.map(([r, d]) => `${sx(r)},${sy(d)}`).join(' ') }));
+    chart.append(svg('polyline', { ...(line.kind ? { class: line.kind } : {}), fill: 'none', stroke: line.colour,
+      'stroke-width': line.width ?? 1.6, points: line.points.map(([r, d]) => `${sx(r)},${sy(d)}`).join(' ') }));
   }
   const legend = element('div', { class: 'legend' },
     ...(band.length > 0 ? [element('span', { style: `color:${colours.bandLabel}` }, '■ every density that fits')] : []),
-    ...lines.map((line) => element('span', { style: `color:${line.colour}` }, `— ${line.name}`)));
+    ...[...lines.filter((line) => !line.kind), ...lines.filter((line) => line.kind)]  // drawn first, listed last
+      .map((line) => element('span', { style: `color:${line.colour}` }, `— ${line.name}`)));
   return element('figure', {}, chart, legend);
 }
 
@@ -180,7 +203,7 @@ async function run(form, output) {
   const options = optionsOf(form);
   const bound = form.elements.bound.value.trim();
   const mantle = form.elements.rho_mantle.value.trim();
-  const state = { options, answers: {}, bandMilliseconds: null, done: false };
+  const state = { options, answers: {}, known: null, bandMilliseconds: null, done: false };
   window.ponderaFit = state;  // for the browser test: the library's texts as the view received them
   current = state;
   output.replaceChildren(element('p', { class: 'hint', role: 'status' }, 'computing the bound...'));
@@ -195,6 +218,10 @@ async function run(form, output) {
     state.done = true;
     return;
   }
+  const known = await knownFor(chosen.answer.data);
+  if (current !== state) return;
+  state.answers.known = known?.text ?? null;
+  state.known = known?.answer.points ?? null;  // the points drawn
   const radius = chosen.answer.data.radius;
   const first = chosen.answer.bounds[0];
   const extremes = first.status === 'feasible' && first.lower.model
@@ -207,7 +234,7 @@ async function run(form, output) {
     `Any model's greatest density is at least ${closed.least_greatest_density} kg/m³; `
     + `a monotone one's top density is below ${closed.monotone_top_density_limit} kg/m³.`);
   const status = element('p', { class: 'hint', role: 'status', id: 'fit-status' }, 'computing the band...');
-  const draw = (band) => output.replaceChildren(status, plot(band, extremes, reference, radius), boundTable(first), notes,
+  const draw = (band) => output.replaceChildren(status, plot(band, extremes, reference, known?.answer, radius), boundTable(first), notes,
     ...(layered?.answer.error ? [message(`two-layer model: ${layered.answer.error}`)] : []),
     ...(two && two.status !== 'feasible' ? [message(`two-layer model: ${two.reason}`)] : []));
   draw([]);
@@ -238,7 +265,8 @@ export function show(target) {
   });
   section.append(element('p', { class: 'hint' }, 'Which interiors fit a body\'s radius, mass and moment of inertia: '
     + 'the least and greatest density of every shell over all the profiles that fit, proven in exact arithmetic, '
-    + 'and the two models at the ends of a bound (rho(r), mass_fraction(r), P(0)), as pondera fit gives them.'),
+    + 'and the two models at the ends of a bound (rho(r), mass_fraction(r), P(0)), as pondera fit gives them; '
+    + 'for Earth\'s data, PREM\'s density too, as pondera --model prem gives it.'),
     node, output);
   run(node, output);
 }
