@@ -2,7 +2,7 @@
 # pondera at scale beside a plain C program doing only the same reading or writing (strtod,
 # printf; bench/plain_lines.c): the time of a 1,000,000-row table and of a 10,000,000-point
 # profile, each as a ratio (target: within 3x); and the memory, as peak RSS above that of a
-# one-row run, per row of a 1,000,000- and a 10,000,000-row table (target: at most 64 bytes),
+# one-row run, per row of a 1,000,000- and a 10,000,000-row table (target: at most 32 bytes),
 # and of a 10,000,000-point JSON profile. With --gigabyte, also the peak of a 1 GB table.
 # Usage: bench/pondera_scale.sh [build-dir] [--gigabyte]   (needs /usr/bin/time and a C compiler)
 set -euo pipefail
@@ -56,7 +56,7 @@ for rows in 1000000 10000000; do
   [ "$rows" = 10000000 ] && file=$work/10m
   kib=$(peak_kib "$pondera" --format json "$file")
   awk -v rows="$rows" -v kib="$kib" -v base="$base_kib" 'BEGIN {
-    printf "%-46s %7.1f MiB %17.1f B/row  (target 64)\n", "peak RSS, " rows "-row table", kib / 1024, (kib - base) * 1024 / rows
+    printf "%-46s %7.1f MiB %17.1f B/row  (target 32)\n", "peak RSS, " rows "-row table", kib / 1024, (kib - base) * 1024 / rows
   }'
 done
 kib=$(peak_kib "$pondera" --compare --format json --profile 10000000 "$work/small")
