@@ -3,6 +3,8 @@
 // writes for them; this view only collects the texts typed and draws what comes back: the band of
 // every shell's least and greatest density, the two models at the ends of the bound chosen, and a
 // two-layer model of the same data beneath them; for Earth's data, PREM's density as well.
+import { element, svg, ticks } from './dom.js';
+
 const BODIES = {
   earth: { name: 'Earth', radius: '6371e3', mean_density: '5513.4', moi: '0.3307', rho_max: '13100',
     bound: 'mass_fraction(3464231.25)', rho_mantle: '4000' },
@@ -55,30 +57,6 @@ async function knownFor(data) {
   const near = (value, own) => Math.abs(value - own) <= 0.005 * own;
   return !known.answer.error && near(data.radius, known.answer.radius) && near(data.mean_density, known.answer.mean_density)
     ? known : null;
-}
-
-function element(tag, attributes = {}, ...children) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-  node.append(...children);
-  return node;
-}
-
-const svgNS = 'http://www.w3.org/2000/svg';
-function svg(tag, attributes = {}, text) {
-  const node = document.createElementNS(svgNS, tag);
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-  if (text !== undefined) node.textContent = text;
-  return node;
-}
-
-function ticks(low, high, count = 5) {
-  const raw = (high - low || 1) / count;
-  const power = 10 ** Math.floor(Math.log10(raw));
-  const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= raw);
-  const values = [];
-  for (let v = Math.ceil(low / step) * step; v <= high + step * 1e-9; v += step) values.push(Number(v.toPrecision(12)));
-  return values;
 }
 
 function field(label, name, value, size = 12) {

@@ -1,6 +1,8 @@
 // The second view: pondera's exact values for a table beside what both editions compute from it,
 // with their errors, and the plots of g(r), P(r) and the density. The numbers come from the
 // library itself (pondera_core), as values.
+import { element, svg, ticks } from './dom.js';
+
 const PROFILE_POINTS = 200;
 const OUTSIDE_POINTS = 50;  // g(r) on to twice the radius, at R (1 + i/50)
 
@@ -18,13 +20,6 @@ function loadCore() {
     document.head.append(script);
   });
   return core;
-}
-
-function element(tag, attributes = {}, ...children) {
-  const node = document.createElement(tag);
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-  node.append(...children);
-  return node;
 }
 
 const shown = (value) => (Number.isNaN(value) ? 'undefined' : String(value));
@@ -52,26 +47,6 @@ function summaryTable(result) {
     return element('tr', {}, ...cells);
   });
   return element('table', { id: 'pondera-summary' }, element('thead', {}, head), element('tbody', {}, ...rows));
-}
-
-// Ticks at 1, 2 or 5 times a power of ten.
-function ticks(low, high, count = 5) {
-  const span = high - low || Math.abs(high) || 1;
-  const raw = span / count;
-  const power = 10 ** Math.floor(Math.log10(raw));
-  const step = [1, 2, 5, 10].map((m) => m * power).find((s) => s >= raw);
-  const first = Math.ceil(low / step) * step;
-  const values = [];
-  for (let v = first; v <= high + step * 1e-9; v += step) values.push(Number(v.toPrecision(12)));
-  return values;
-}
-
-const svgNS = 'http://www.w3.org/2000/svg';
-function svg(tag, attributes = {}, text) {
-  const node = document.createElementNS(svgNS, tag);
-  for (const [name, value] of Object.entries(attributes)) node.setAttribute(name, value);
-  if (text !== undefined) node.textContent = text;
-  return node;
 }
 
 // A line plot: `lines` [{name, color, points: [[x, y]...], dots}], x in km.
