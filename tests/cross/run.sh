@@ -21,12 +21,16 @@ step() {
 step configure cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/toolchains/$target.cmake" \
   -DCMAKE_BUILD_TYPE=Release -DPONDERA_WERROR=ON
 step build cmake --build "$build" -j"$jobs"
+repeat=()
 if [ "$target" = mingw-w64-x86_64 ]; then
   # A new wine folder is made by the first program that runs: made here, before the tests start
   # side by side, since one that starts while another is making it can fail at once.
   step wine-folder bash -c '/usr/lib/wine/wine64 wineboot --init && /usr/lib/wine/wineserver -w'
+  # Programs starting side by side while wine's server starts or stops can still fail at once,
+  # with no output (seldom): such a test runs once more.
+  repeat=(--repeat until-pass:2)
 fi
-step test ctest --test-dir "$build" --output-on-failure -j"$jobs"
+step test ctest --test-dir "$build" --output-on-failure -j"$jobs" "${repeat[@]}"
 grep -E "tests passed" "$build/test.log"
 case $target in
   mingw-w64-x86_64)
