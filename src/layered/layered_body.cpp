@@ -500,6 +500,18 @@ struct PolynomialLayerView {
 // there the rule serves.
 constexpr double kMassFormCancellation = 4.0;
 
+// Whether the sum of gamma_j t^j, finite, stays within kMassFormCancellation of the sum of its
+// terms' magnitudes at t: where it does not, a form would lose its digits to cancellation.
+bool keepsItsTerms(std::span<const double> gamma, std::span<const double> magnitude, double t) {
+    double value = 0.0;
+    double size = 0.0;
+    for (std::size_t j = gamma.size(); j-- > 0;) {
+        value = value * t + gamma[j];
+        size = size * t + magnitude[j];
+    }
+    return size <= kMassFormCancellation * value && std::isfinite(size);
+}
+
 std::vector<double> massFormOf(std::span<const double> e, double inner, double outer, double scale) {
     const std::size_t n = e.size();
     std::vector<double> q;
@@ -886,14 +898,7 @@ void LayeredBody::preparePressurePieces(std::size_t k, std::span<const double> e
         }
         constexpr int kSamples = 8;
         for (int n = 0; n < kSamples; ++n) {
-            const double tau = tau1 * n / kSamples;
-            double value = 0.0;
-            double size = 0.0;
-            for (std::size_t j = terms; j-- > 0;) {
-                value = value * tau + gamma[j];
-                size = size * tau + gammaMagnitude[j];
-            }
-            if (!(size <= kMassFormCancellation * value) || !std::isfinite(size)) {
+            if (!keepsItsTerms(gamma, gammaMagnitude, tau1 * n / kSamples)) {
                 return;
             }
         }
@@ -936,14 +941,7 @@ void LayeredBody::preparePotentialForm(std::size_t k, std::span<const double> e)
     }
     constexpr int kSamples = 64;
     for (int i = 0; i < kSamples; ++i) {
-        const double t = tb * i / kSamples;
-        double value = 0.0;
-        double bound = 0.0;
-        for (std::size_t j = terms; j-- > 0;) {
-            value = value * t + gamma[j];
-            bound = bound * t + size[j];
-        }
-        if (!(bound <= kMassFormCancellation * value) || !std::isfinite(bound)) {
+        if (!keepsItsTerms(gamma, size, tb * i / kSamples)) {
             return;
         }
     }
