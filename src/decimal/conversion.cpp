@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "decimal/bigint.hpp"
+#include "decimal/plain_decimal.hpp"
 #include "decimal/wide.hpp"
 #include "portable/bit_cast.hpp"
 #include "portable/shortest_chars.hpp"
@@ -138,56 +139,8 @@ double extendedToDouble(Extended value) {
     return bitCast<double>(static_cast<std::uint64_t>(exponent + 1023) << 52 | fraction);
 }
 
-// 10^0 to 10^22, each exactly a double.
-constexpr auto kExactPowers = [] {
-    std::array<double, 23> powers{};
-    powers[0] = 1.0;
-    for (std::size_t i = 1; i < powers.size(); ++i) {
-        powers[i] = powers[i - 1] * 10.0;
-    }
-    return powers;
-}();
-
-// 1 / 10^k to rounding, for the correction term below.
-constexpr auto kInversePowers = [] {
-    std::array<double, 23> inverses{};
-    for (std::size_t i = 0; i < inverses.size(); ++i) {
-        inverses[i] = 1.0 / kExactPowers[i];
-    }
-    return inverses;
-}();
-
-// digits * 10^power from correctly rounded floating-point operations, where that is the value of
-// the two roundings too. digits = high + low with high of 53 bits and low below 2^7, each a double,
-// as 10^|power| is; an fma gives each step's error exactly, so that the decimal is known to within
-// 2^-50 of a gap about the result, and the result is taken only where the decimal lies well inside
-// half a gap from it: rounding to 64 bits first cannot move it onto or across a halfway point.
 PONDERA_ALSO_FOR("fma") std::optional<double> byFloatingPoint(std::uint64_t digits, long power) {
-    if (digits == 0 || power < -22 || power > 22) {
-        return std::nullopt;
-    }
-    const int width = std::bit_width(digits);
-    const std::uint64_t lowBits = width > 53 ? digits & ((std::uint64_t{1} << (width - 53)) - 1) : 0;
-    const auto high = static_cast<double>(digits - lowBits);
-    const auto low = static_cast<double>(lowBits);
-    const double ten = kExactPowers[static_cast<std::size_t>(power < 0 ? -power : power)];
-    double first = 0.0;
-    double rest = 0.0;  // the decimal is first + rest
-    if (power < 0) {
-        first = high / ten;
-        // The correction by a product: its relative error of 2^-52 moves the result by far less
-        // than the margin the test below leaves.
-        rest = (low - std::fma(first, ten, -high)) * kInversePowers[static_cast<std::size_t>(-power)];
-    } else {
-        first = high * ten;
-        rest = std::fma(low, ten, std::fma(high, ten, -first));
-    }
-    const double result = first + rest;
-    const double error = (first - result) + rest;  // the decimal less the result
-    // The gap to the next double down: the smaller of the two about the result.
-    const double gap = result - bitCast<double>(bitCast<std::uint64_t>(result) - 1);
-    constexpr double kSafe = 0.49;  // of the gap; half less 2^-11 would do
-    return std::fabs(error) < kSafe * gap ? std::optional<double>(result) : std::nullopt;
+    return plain::floatingPointValue(digits, power);
 }
 
 struct Mantissa {
@@ -273,45 +226,6 @@ bool parseExponent(std::string_view text, std::size_t i, long& exponent) {
     return true;
 }
 
-// Eight bytes as one number, the first in the lowest byte, whatever the machine's byte order.
-std::uint64_t eightBytes(const char* p) {
-    std::uint64_t v = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(&v, p, sizeof v);
-    } else {
-        for (int k = 7; k >= 0; --k) {
-            v = v << 8 | static_cast<unsigned char>(p[k]);
-        }
-    }
-    return v;
-}
-
-bool eightDigits(std::uint64_t v) {
-    return ((v & 0xF0F0F0F0F0F0F0F0U) | (((v + 0x0606060606060606U) & 0xF0F0F0F0F0F0F0F0U) >> 4)) ==
-           0x3333333333333333U;
-}
-
-// The value of eight digit bytes, by pairs, then fours, in three multiplications.
-std::uint64_t eightDigitsValue(std::uint64_t v) {
-    v -= 0x3030303030303030U;
-    v = v * 10 + (v >> 8);
-    return ((v & 0x000000FF000000FFU) * (100 + (1000000ULL << 32)) +
-            ((v >> 16) & 0x000000FF000000FFU) * (1 + (10000ULL << 32))) >> 32;
-}
-
-// The digits of text[i..] up to the first other byte, appended to `digits` (modulo 2^64: a caller
-// takes no more than 19); their count.
-std::size_t takeDigits(std::string_view text, std::size_t& i, std::uint64_t& digits) {
-    const std::size_t start = i;
-    for (std::uint64_t v = 0; i + 8 <= text.size() && eightDigits(v = eightBytes(text.data() + i)); i += 8) {
-        digits = digits * 100000000U + eightDigitsValue(v);
-    }
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        digits = digits * 10 + static_cast<std::uint64_t>(text[i] - '0');
-    }
-    return i - start;
-}
-
 }  // namespace
 
 std::optional<double> convertPlainNumber(std::string_view text) {
@@ -320,54 +234,8 @@ std::optional<double> convertPlainNumber(std::string_view text) {
     return used == text.size() ? value : std::nullopt;
 }
 
-std::optional<double> convertPlainPrefix(std::string_view text, std::size_t& used) {
-    std::size_t i = 0;
-    const bool negative = !text.empty() && text[0] == '-';
-    if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
-        ++i;
-    }
-    std::uint64_t digits = 0;
-    std::size_t count = takeDigits(text, i, digits);
-    long power = 0;
-    if (i < text.size() && text[i] == '.') {
-        ++i;
-        const std::size_t fraction = takeDigits(text, i, digits);
-        count += fraction;
-        power = -static_cast<long>(fraction);
-    }
-    // Up to 18 digits in all, leading zeros included: each kept, as the full conversion keeps them.
-    if (count == 0 || count > static_cast<std::size_t>(kSignificantDigits)) {
-        return std::nullopt;
-    }
-    const auto finish = [&](std::size_t end) -> std::optional<double> {
-        used = end;
-        if (digits == 0) {
-            return negative ? -0.0 : 0.0;
-        }
-        const std::optional<double> quick = byFloatingPoint(digits, power);
-        if (!quick) {
-            return std::nullopt;
-        }
-        return negative ? -*quick : *quick;
-    };
-    if (i < text.size()) {
-        const char c = text[i];
-        if (c != 'e' && c != 'E') {
-            return finish(i);
-        }
-        ++i;
-        const bool negativeExponent = i < text.size() && text[i] == '-';
-        if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-            ++i;
-        }
-        std::uint64_t exponent = 0;
-        const std::size_t exponentDigits = takeDigits(text, i, exponent);
-        if (exponentDigits == 0 || exponentDigits > 4) {
-            return std::nullopt;
-        }
-        power += negativeExponent ? -static_cast<long>(exponent) : static_cast<long>(exponent);
-    }
-    return finish(i);
+PONDERA_ALSO_FOR("fma") std::optional<double> convertPlainPrefix(std::string_view text, std::size_t& used) {
+    return plain::decimalPrefix(text, used);
 }
 
 std::optional<double> convertNumber(std::string_view text) { return convertNumber(text, true); }

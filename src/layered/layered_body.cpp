@@ -601,15 +601,63 @@ LayerSums layerSums(const Layer& l) {
     return {layerEnergy(l), layerInertia(l), l.shellMass(l.outer), pressureFrom(l, l.inner), layerPotential(l)};
 }
 
+// The 4-point Gauss-Legendre rule on [0, 1]: its nodes t, each 1 - t, and the weights, to full
+// double precision. It is exact to degree 7, so for a linear layer's energy (degree 6), inertia (5)
+// and potential (2).
+constexpr std::array<double, 4> kThinNode = {0.06943184420297371238802676, 0.3300094782075718675986671,
+                                             0.6699905217924281324013329, 0.9305681557970262876119732};
+constexpr std::array<double, 4> kThinWeight = {0.173927422568726928686532, 0.326072577431273071313468,
+                                               0.326072577431273071313468, 0.173927422568726928686532};
+
+// A layer off the centre no thicker than this part of its inner radius takes the 4-point rule for
+// its pressure too. There rho m is a polynomial P of degree 5, not negative on the layer, and the
+// integrand P / r^2 is analytic but at r = 0. On the rule's ellipse about the layer that reaches
+// half-way to 0 (its parameter above 2 / u, u = h / inner), |P| is at most rho_e^5 times its
+// largest value on the layer and 1 / r^2 at most 4 / inner^2, while the integral of a non-negative
+// polynomial of degree 5 is at least h / 36 of its largest value. The rule's error is then below
+// 308 (u / 2)^5 of the integral: 8e-21 at u = 2^-14.
+constexpr double kThinLayer = 0x1p-14;
+
+// A thin linear layer's sums on the 4-point rule's nodes, without a division but for m / r^2: the
+// density at a node is its ends' densities weighted by 1 - t and t, both terms non-negative.
+[[gnu::always_inline]] inline LayerSums thinLayerSums(const LinearLayer<false>& l) {
+    const double lo = l.inner;
+    const double h = l.outer - lo;
+    const double innerTerm = l.innerDensity * lo * lo;
+    double energy = 0.0;
+    double inertia = 0.0;
+    double pressure = 0.0;
+    double potential = 0.0;
+    for (std::size_t i = 0; i < kThinNode.size(); ++i) {
+        const double t = kThinNode[i];
+        const double d = h * t;
+        const double r = lo + d;
+        const double rho = l.innerDensity * kThinNode[3 - i] + l.outerDensity * t;
+        const double mid = lo + 0.5 * d;
+        const double midDensity = 0.5 * (l.innerDensity + rho);
+        const double m = l.massBelow + (2.0 * kPi / 3.0) * d * (innerTerm + 4.0 * midDensity * mid * mid + rho * r * r);
+        const double r2 = r * r;
+        energy += kThinWeight[i] * (m * r * rho);
+        inertia += kThinWeight[i] * (rho * r2 * r2);
+        pressure += kThinWeight[i] * (rho * (m / r2));
+        potential += kThinWeight[i] * (rho * r);
+    }
+    return {energy * h, inertia * h, l.shellMass(l.outer), pressure * h, potential * h};
+}
+
 // A linear layer off the centre whose pressure is one piece of the rule (see pressureFrom) shares
 // its nodes with every other integral: the density and the mass at each node found once, and each
 // sum in the same order of operations as its own rule takes. Each value at all the nodes in turn,
-// the nodes ascending from both ends at once, so that the loops run on vectors.
+// the nodes ascending from both ends at once, so that the loops run on vectors. A thin layer takes
+// the 4-point rule instead.
 PONDERA_ALSO_FOR("avx2") LayerSums layerSums(const LinearLayer<false>& l) {
     const double lo = l.inner;
     const double hi = l.outer;
     if (lo == 0.0 || !(hi <= l.pieceRatio * lo)) {
         return {layerEnergy(l), layerInertia(l), l.shellMass(hi), pressureFrom(l, lo), layerPotential(l)};
+    }
+    if (hi - lo <= kThinLayer * lo) {
+        return thinLayerSums(l);
     }
     constexpr std::size_t n = kNode.size();
     const double h = hi - lo;

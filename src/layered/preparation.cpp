@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "decimal/conversion.hpp"
 #include "layered/plausibility.hpp"
 #include "layered/model_lines.hpp"
 #include "layered/stream.hpp"
@@ -106,7 +107,7 @@ private:
         if (ordered.warning) {
             result_.warnings.push_back({source_, ordered.warning->line, ordered.warning->message, 0});
         }
-        bodyRadius *= options_.lengthFactor;
+        bodyRadius = inSi(bodyRadius, options_.lengthFactor);
         if (!toSi(ordered.rows) || !std::isfinite(bodyRadius)) {
             return fail(0, std::string(kBeyondRange));
         }
@@ -117,16 +118,23 @@ private:
     }
 
     // A two-column table's radii and densities in SI from the units given; false when one leaves
-    // the range of a double.
+    // the range of a double. A thousand (km, g/cm^3) gives the double nearest the decimal read in
+    // the larger unit, as the radii of --at are taken.
     bool toSi(std::vector<TableEntry>& rows) const {
+        if (options_.lengthFactor == 1.0 && options_.densityFactor == 1.0) {
+            return true;  // every number read is finite
+        }
         for (TableEntry& row : rows) {
-            row.radius *= options_.lengthFactor;
-            row.density *= options_.densityFactor;
+            row.radius = inSi(row.radius, options_.lengthFactor);
+            row.density = inSi(row.density, options_.densityFactor);
             if (!std::isfinite(row.radius) || !std::isfinite(row.density)) {
                 return false;
             }
         }
         return true;
+    }
+    static double inSi(double value, double factor) {
+        return factor == 1000.0 ? thousandTimes(value) : value * factor;
     }
 
     Preparation finish(std::string name, LayeredBody body, double radius, EditionInput editions, Model model) {

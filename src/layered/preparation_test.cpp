@@ -83,6 +83,28 @@ TEST(Preparation, EditionInput) {
     EXPECT_EQ(many.prepared->editions.unavailable, "the table has 21 rows; it takes at most 20");
 }
 
+// A table in km and g/cm^3 gets the double nearest each decimal in m and kg/m^3, where a product
+// by 1000 is an ulp off: 2090.2 km became 2090199.9999999998 m, 6.4761 g/cm^3 6476.099999999999.
+TEST(Preparation, ATableInThousandsGetsTheDecimalsTyped) {
+    PreparationOptions thousands;
+    thousands.lengthFactor = 1e3;
+    thousands.densityFactor = 1e3;
+    for (const bool withRadius : {false, true}) {
+        PreparationOptions options = thousands;
+        if (withRadius) {
+            options.radius = 2090.2;
+        }
+        const Preparation p = ofText("0 6.4761\n2090.2 5.5\n", options);
+        ASSERT_TRUE(p.prepared) << errorOf(p);
+        EXPECT_EQ(p.prepared->radius, 2090200.0);
+        ASSERT_EQ(p.prepared->model.rows.size(), 2u);
+        EXPECT_EQ(p.prepared->model.rows[0].density, 6476.1);
+        EXPECT_EQ(p.prepared->model.rows[1].radius, 2090200.0);
+        EXPECT_EQ(p.prepared->editions.typed[1].radius, 2090200.0);
+        EXPECT_EQ(p.prepared->editions.typed[0].density, 6476.1);
+    }
+}
+
 // A longer table keeps the rows of one radius in the order written: written from the centre
 // outwards it is taken as meant, with no warning; from the surface inwards it is warned of.
 TEST(Preparation, JumpsOfALongTable) {

@@ -8,6 +8,8 @@
 #include <fmt/format.h>
 
 #include "decimal/conversion.hpp"
+#include "decimal/plain_decimal.hpp"
+#include "portable/feature_clones.hpp"
 #include "model/table.hpp"
 
 namespace pondera::layered {
@@ -158,7 +160,7 @@ private:
 // A line of two plain decimals and nothing else ("r D", blanks, tabs or one comma between, a
 // '\r' at the end), the density not negative: its row, as the rest of parseLine would read it, in
 // one pass. Nothing for any other line, which the rest of parseLine takes.
-std::optional<TableEntry> plainRow(std::string_view line) {
+PONDERA_ALSO_FOR("fma") std::optional<TableEntry> plainRow(std::string_view line) {
     std::size_t i = 0;
     const auto skip = [&] {
         while (i < line.size() && isBlank(line[i])) {
@@ -167,7 +169,7 @@ std::optional<TableEntry> plainRow(std::string_view line) {
     };
     const auto number = [&]() -> std::optional<double> {
         std::size_t used = 0;
-        const std::optional<double> value = convertPlainPrefix(line.substr(i), used);
+        const std::optional<double> value = plain::decimalPrefix(line.substr(i), used);
         i += used;
         return value;
     };
@@ -334,22 +336,6 @@ std::variant<bool, TableError> nextLine(LineReader& in, std::size_t number, std:
     return true;
 }
 
-std::optional<TableError> forEachLine(LineReader& in, const LineTaker& take) {
-    std::string_view line;
-    for (std::size_t number = 1;; ++number) {
-        const std::variant<bool, TableError> next = nextLine(in, number, line);
-        if (const auto* error = std::get_if<TableError>(&next)) {
-            return *error;
-        }
-        if (!std::get<bool>(next)) {
-            return std::nullopt;
-        }
-        if (auto error = take(line, number)) {
-            return error;
-        }
-    }
-}
-
 namespace {
 
 // Rows kept in blocks as they are read, each block large enough to be memory of its own that goes
@@ -392,7 +378,8 @@ std::variant<Table, TableError> readTable(LineReader& in, std::optional<double> 
             return TableError{number, std::move(*message)};
         }
         if (const auto* row = std::get_if<TableEntry>(&parsed)) {
-            if (std::string message = checkRadius(*row, bodyRadius); !message.empty()) {
+            const bool inside = row->radius >= 0.0 && (!bodyRadius || row->radius <= *bodyRadius);
+            if (std::string message = inside ? std::string() : checkRadius(*row, bodyRadius); !message.empty()) {
                 return TableError{number, std::move(message)};
             }
             jumps.add(*row, rows.size(), number);

@@ -73,7 +73,22 @@ std::variant<bool, TableError> nextLine(LineReader& in, std::size_t number, std:
 
 // Each line of the input as nextLine gives it, with its number, until `take` gives an error or the
 // input ends.
+template <class Take>
+std::optional<TableError> forEachLine(LineReader& in, Take&& take) {
+    std::string_view line;
+    for (std::size_t number = 1;; ++number) {
+        std::variant<bool, TableError> next = nextLine(in, number, line);
+        if (auto* error = std::get_if<TableError>(&next)) {
+            return std::move(*error);
+        }
+        if (!std::get<bool>(next)) {
+            return std::nullopt;
+        }
+        if (auto error = take(line, number)) {
+            return error;
+        }
+    }
+}
 using LineTaker = std::function<std::optional<TableError>(std::string_view, std::size_t)>;
-std::optional<TableError> forEachLine(LineReader& in, const LineTaker& take);
 
 }  // namespace pondera::layered
