@@ -140,7 +140,8 @@ double extendedToDouble(Extended value) {
 }
 
 PONDERA_ALSO_FOR("fma") std::optional<double> byFloatingPoint(std::uint64_t digits, long power) {
-    return plain::floatingPointValue(digits, power);
+    const double value = plain::floatingPointValue(digits, power);
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
 struct Mantissa {
@@ -235,7 +236,8 @@ std::optional<double> convertPlainNumber(std::string_view text) {
 }
 
 PONDERA_ALSO_FOR("fma") std::optional<double> convertPlainPrefix(std::string_view text, std::size_t& used) {
-    return plain::decimalPrefix(text, used);
+    const double value = plain::decimalPrefix(text, used);
+    return std::isnan(value) ? std::nullopt : std::optional<double>(value);
 }
 
 std::optional<double> convertNumber(std::string_view text) { return convertNumber(text, true); }

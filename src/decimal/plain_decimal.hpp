@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
+#include <limits>
 #include <string_view>
 
 #include "portable/bit_cast.hpp"
@@ -17,6 +17,10 @@ namespace pondera::plain {
 inline constexpr std::size_t kKeptDigits = 18;  // the full conversion's significant digits
 
 inline bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// What these functions give where they give no value: a NaN, which no decimal reads as, in a
+// register where an optional would pass through memory.
+inline constexpr double kNone = std::numeric_limits<double>::quiet_NaN();
 
 // 10^0 to 10^22, each exactly a double.
 inline constexpr auto kExactPowers = [] {
@@ -44,9 +48,9 @@ inline constexpr auto kInversePowers = [] {
 // the decimal lies well inside half a gap from it: rounding to 64 bits first cannot move it onto
 // or across a halfway point. A quotient is a product by the rounded 1/10^|power|: the first
 // approximation may be an ulp off, which the correction holds.
-[[gnu::always_inline]] inline std::optional<double> floatingPointValue(std::uint64_t digits, long power) {
+[[gnu::always_inline]] inline double floatingPointValue(std::uint64_t digits, long power) {
     if (digits == 0 || power < -22 || power > 22) {
-        return std::nullopt;
+        return kNone;
     }
     const int width = std::bit_width(digits);
     const std::uint64_t lowBits = width > 53 ? digits & ((std::uint64_t{1} << (width - 53)) - 1) : 0;
@@ -69,7 +73,7 @@ inline constexpr auto kInversePowers = [] {
     // The gap to the next double down: the smaller of the two about the result.
     const double gap = result - bitCast<double>(bitCast<std::uint64_t>(result) - 1);
     constexpr double kSafe = 0.49;  // of the gap; half less 2^-11 would do
-    return std::fabs(error) < kSafe * gap ? std::optional<double>(result) : std::nullopt;
+    return std::fabs(error) < kSafe * gap ? result : kNone;
 }
 
 // Eight bytes as one number, the first in the lowest byte, whatever the machine's byte order.
@@ -142,7 +146,8 @@ inline std::uint64_t bytesFrom(std::string_view text, std::size_t i) {
     }
 }
 
-[[gnu::always_inline]] inline std::optional<double> decimalPrefix(std::string_view text, std::size_t& used) {
+// convertPlainPrefix's value and `used`, or kNone.
+[[gnu::always_inline]] inline double decimalPrefix(std::string_view text, std::size_t& used) {
     std::size_t i = 0;
     const bool negative = !text.empty() && text[0] == '-';
     if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
@@ -159,18 +164,15 @@ inline std::uint64_t bytesFrom(std::string_view text, std::size_t i) {
     }
     // Up to 18 digits in all, leading zeros included: each kept, as the full conversion keeps them.
     if (count == 0 || count > kKeptDigits) {
-        return std::nullopt;
+        return kNone;
     }
-    const auto finish = [&](std::size_t end) -> std::optional<double> {
+    const auto finish = [&](std::size_t end) {
         used = end;
         if (digits == 0) {
             return negative ? -0.0 : 0.0;
         }
-        const std::optional<double> quick = floatingPointValue(digits, power);
-        if (!quick) {
-            return std::nullopt;
-        }
-        return negative ? -*quick : *quick;
+        const double quick = floatingPointValue(digits, power);
+        return negative ? -quick : quick;
     };
     if (i < text.size()) {
         const char c = text[i];
@@ -185,7 +187,7 @@ inline std::uint64_t bytesFrom(std::string_view text, std::size_t i) {
         std::uint64_t exponent = 0;
         const std::size_t exponentDigits = takeDigits(text, i, exponent);
         if (exponentDigits == 0 || exponentDigits > 4) {
-            return std::nullopt;
+            return kNone;
         }
         power += negativeExponent ? -static_cast<long>(exponent) : static_cast<long>(exponent);
     }

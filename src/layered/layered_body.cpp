@@ -618,31 +618,92 @@ constexpr std::array<double, 4> kThinWeight = {0.173927422568726928686532, 0.326
 // 308 (u / 2)^5 of the integral: 8e-21 at u = 2^-14.
 constexpr double kThinLayer = 0x1p-14;
 
-// A thin linear layer's sums on the 4-point rule's nodes, without a division but for m / r^2: the
-// density at a node is its ends' densities weighted by 1 - t and t, both terms non-negative.
-[[gnu::always_inline]] inline LayerSums thinLayerSums(const LinearLayer<false>& l) {
-    const double lo = l.inner;
-    const double h = l.outer - lo;
-    const double innerTerm = l.innerDensity * lo * lo;
-    double energy = 0.0;
-    double inertia = 0.0;
-    double pressure = 0.0;
-    double potential = 0.0;
+// A thin linear layer's integrals that do not depend on the mass below it, on the 4-point rule's
+// nodes. With m(r) = massBelow + shell(r), shell the layer's own mass within r:
+//   energy = massBelow * potential + shellEnergy,  pressure = massBelow * inverseSquare + shellPressure,
+// each a sum of non-negative terms. So the parts of many layers can be found at once, on vectors,
+// before the running mass reaches them. The density at a node is its ends' densities weighted by
+// 1 - t and t, both terms non-negative; the mass is the layer's own Simpson's rule.
+struct ThinParts {
+    double mass;
+    double inertia;
+    double potential;      // of rho r
+    double shellEnergy;    // of shell r rho
+    double inverseSquare;  // of rho / r^2
+    double shellPressure;  // of shell rho / r^2
+};
+
+[[gnu::always_inline]] inline ThinParts thinParts(double lo, double hi, double innerDensity, double outerDensity) {
+    const double h = hi - lo;
+    const double innerTerm = innerDensity * lo * lo;
+    ThinParts parts{};
     for (std::size_t i = 0; i < kThinNode.size(); ++i) {
         const double t = kThinNode[i];
         const double d = h * t;
         const double r = lo + d;
-        const double rho = l.innerDensity * kThinNode[3 - i] + l.outerDensity * t;
+        const double rho = innerDensity * kThinNode[kThinNode.size() - 1 - i] + outerDensity * t;
         const double mid = lo + 0.5 * d;
-        const double midDensity = 0.5 * (l.innerDensity + rho);
-        const double m = l.massBelow + (2.0 * kPi / 3.0) * d * (innerTerm + 4.0 * midDensity * mid * mid + rho * r * r);
+        const double midDensity = 0.5 * (innerDensity + rho);
+        const double shell = (2.0 * kPi / 3.0) * d * (innerTerm + 4.0 * midDensity * mid * mid + rho * r * r);
         const double r2 = r * r;
-        energy += kThinWeight[i] * (m * r * rho);
-        inertia += kThinWeight[i] * (rho * r2 * r2);
-        pressure += kThinWeight[i] * (rho * (m / r2));
-        potential += kThinWeight[i] * (rho * r);
+        const double over = rho / r2;
+        parts.inertia += kThinWeight[i] * (rho * r2 * r2);
+        parts.potential += kThinWeight[i] * (rho * r);
+        parts.shellEnergy += kThinWeight[i] * (shell * r * rho);
+        parts.inverseSquare += kThinWeight[i] * over;
+        parts.shellPressure += kThinWeight[i] * (shell * over);
     }
-    return {energy * h, inertia * h, l.shellMass(l.outer), pressure * h, potential * h};
+    parts.mass = LinearLayer<false>{lo, hi, innerDensity, outerDensity, 0.0}.shellMass(hi);
+    parts.inertia *= h;
+    parts.potential *= h;
+    parts.shellEnergy *= h;
+    parts.inverseSquare *= h;
+    parts.shellPressure *= h;
+    return parts;
+}
+
+LayerSums thinLayerSums(const ThinParts& p, double massBelow) {
+    return {massBelow * p.potential + p.shellEnergy, p.inertia, p.mass, massBelow * p.inverseSquare + p.shellPressure,
+            p.potential};
+}
+
+// A layer takes the 4-point rule for all its sums where it is this thin.
+bool isThin(double inner, double outer) {
+    const double h = outer - inner;
+    return inner >= kTiny && h >= kTiny && h <= kThinLayer * inner;
+}
+
+// Thin layers in a row, their parts found together, each part in an array of its own.
+struct ThinBatch {
+    static constexpr std::size_t kSize = 64;
+    std::array<double, kSize> inner;
+    std::array<double, kSize> outer;
+    std::array<double, kSize> innerDensity;
+    std::array<double, kSize> outerDensity;
+    std::array<double, kSize> mass;
+    std::array<double, kSize> inertia;
+    std::array<double, kSize> potential;
+    std::array<double, kSize> shellEnergy;
+    std::array<double, kSize> inverseSquare;
+    std::array<double, kSize> shellPressure;
+    std::size_t size = 0;
+
+    ThinParts operator[](std::size_t k) const {
+        return {mass[k], inertia[k], potential[k], shellEnergy[k], inverseSquare[k], shellPressure[k]};
+    }
+};
+
+// The same operations on each layer as thinParts alone: the bits do not depend on the batch.
+PONDERA_ALSO_FOR("avx2") void findParts(ThinBatch& b) {
+    for (std::size_t k = 0; k < b.size; ++k) {
+        const ThinParts p = thinParts(b.inner[k], b.outer[k], b.innerDensity[k], b.outerDensity[k]);
+        b.mass[k] = p.mass;
+        b.inertia[k] = p.inertia;
+        b.potential[k] = p.potential;
+        b.shellEnergy[k] = p.shellEnergy;
+        b.inverseSquare[k] = p.inverseSquare;
+        b.shellPressure[k] = p.shellPressure;
+    }
 }
 
 // A linear layer off the centre whose pressure is one piece of the rule (see pressureFrom) shares
@@ -656,8 +717,8 @@ PONDERA_ALSO_FOR("avx2") LayerSums layerSums(const LinearLayer<false>& l) {
     if (lo == 0.0 || !(hi <= l.pieceRatio * lo)) {
         return {layerEnergy(l), layerInertia(l), l.shellMass(hi), pressureFrom(l, lo), layerPotential(l)};
     }
-    if (hi - lo <= kThinLayer * lo) {
-        return thinLayerSums(l);
+    if (isThin(lo, hi)) {
+        return thinLayerSums(thinParts(lo, hi, l.innerDensity, l.outerDensity), l.massBelow);
     }
     constexpr std::size_t n = kNode.size();
     const double h = hi - lo;
@@ -763,20 +824,41 @@ void LayeredBody::summarise(std::size_t count, EachLayer eachLayer) {
     CompensatedSum mass;
     CompensatedSum energy;
     CompensatedSum inertia;
-    double inner = 0.0;
-    eachLayer([&](Layer layer) {
-        layer.massBelow = mass.value();
-        LayerSums sums{};
-        visitLinear(layer, inner, [&](const auto& l) {
-            sums = layerSums(l);
-            return 0.0;
-        });
+    const auto add = [&](const LayerSums& sums) {
         energy.add(sums.energy);
         inertia.add(sums.inertia);
         mass.add(sums.mass);
         pressures.push_back(sums.pressure);
+    };
+    ThinBatch thin;
+    const auto addThin = [&] {
+        findParts(thin);
+        for (std::size_t k = 0; k < thin.size; ++k) {
+            add(thinLayerSums(thin[k], mass.value()));
+        }
+        thin.size = 0;
+    };
+    double inner = 0.0;
+    eachLayer([&](Layer layer) {
+        if (isThin(inner, layer.outer)) {
+            thin.inner[thin.size] = inner;
+            thin.outer[thin.size] = layer.outer;
+            thin.innerDensity[thin.size] = layer.innerDensity;
+            thin.outerDensity[thin.size] = layer.outerDensity;
+            if (++thin.size == ThinBatch::kSize) {
+                addThin();
+            }
+        } else {
+            addThin();
+            layer.massBelow = mass.value();
+            visitLinear(layer, inner, [&](const auto& l) {
+                add(layerSums(l));
+                return 0.0;
+            });
+        }
         inner = layer.outer;
     });
+    addThin();
     outer_ = inner;
     mass_ = mass.value();
     energy_ = energy.value();

@@ -157,50 +157,55 @@ private:
     bool differ_ = false;
 };
 
-// A line of two plain decimals and nothing else ("r D", blanks, tabs or one comma between, a
-// '\r' at the end), the density not negative: its row, as the rest of parseLine would read it, in
-// one pass. Nothing for any other line, which the rest of parseLine takes.
-PONDERA_ALSO_FOR("fma") std::optional<TableEntry> plainRow(std::string_view line) {
-    std::size_t i = 0;
-    const auto skip = [&] {
-        while (i < line.size() && isBlank(line[i])) {
-            ++i;
-        }
-    };
-    const auto number = [&]() -> std::optional<double> {
-        std::size_t used = 0;
-        const std::optional<double> value = plain::decimalPrefix(line.substr(i), used);
-        i += used;
-        return value;
-    };
-    skip();
-    const std::optional<double> radius = number();
-    if (!radius || i == line.size() || (!isBlank(line[i]) && line[i] != ',')) {
-        return std::nullopt;
+// The blanks of line from i skipped.
+[[gnu::always_inline]] inline void skipBlanksFrom(std::string_view line, std::size_t& i) {
+    while (i < line.size() && isBlank(line[i])) {
+        ++i;
     }
-    skip();
+}
+
+// The plain decimal at line[i..], i moved past it, or plain::kNone.
+[[gnu::always_inline]] inline double plainNumberAt(std::string_view line, std::size_t& i) {
+    std::size_t used = 0;
+    const double value = plain::decimalPrefix(line.substr(i), used);
+    i += used;
+    return value;
+}
+
+// A line of two plain decimals and nothing else ("r D", blanks, tabs or one comma between, a
+// '\r' at the end), the density not negative: true and its row, as the rest of parseLine would
+// read it, in one pass. False for any other line, which the rest of parseLine takes.
+PONDERA_ALSO_FOR("fma") bool plainRow(std::string_view line, TableEntry& row) {
+    std::size_t i = 0;
+    skipBlanksFrom(line, i);
+    const double radius = plainNumberAt(line, i);
+    if (std::isnan(radius) || i == line.size() || (!isBlank(line[i]) && line[i] != ',')) {
+        return false;
+    }
+    skipBlanksFrom(line, i);
     if (i < line.size() && line[i] == ',') {
         ++i;
-        skip();
+        skipBlanksFrom(line, i);
     }
-    const std::optional<double> density = number();
-    if (!density || *density < 0.0) {
-        return std::nullopt;
+    const double density = plainNumberAt(line, i);
+    if (!(density >= 0.0)) {  // NaN too
+        return false;
     }
-    skip();
+    skipBlanksFrom(line, i);
     if (i + 1 == line.size() && line[i] == '\r') {
         ++i;
     }
     if (i != line.size()) {
-        return std::nullopt;
+        return false;
     }
-    return TableEntry{*radius + 0.0, *density + 0.0};  // no -0
+    row = {radius + 0.0, density + 0.0};  // no -0
+    return true;
 }
 
 // One line's two numbers, or nothing for a line without data; a message when it is malformed.
 std::variant<std::monostate, TableEntry, std::string> parseLine(std::string_view line) {
-    if (const std::optional<TableEntry> row = plainRow(line)) {
-        return *row;
+    if (TableEntry row{}; plainRow(line, row)) {
+        return row;
     }
     if (!line.empty() && line.back() == '\r') {
         line.remove_suffix(1);
