@@ -1,6 +1,7 @@
-// Number entry and the scientific form against an independent oracle in GNU MPFR and GMP: the
-// same rules (18 significant digits, a 64-bit rounding then a double rounding; the nudged 16-digit
-// truncation rounded half up to four digits), computed with arbitrary-precision arithmetic.
+// Number entry (the full reading and the one-pass one of plain decimals) and the scientific form
+// against an independent oracle in GNU MPFR and GMP: the same rules (18 significant digits, a
+// 64-bit rounding then a double rounding; the nudged 16-digit truncation rounded half up to four
+// digits), computed with arbitrary-precision arithmetic.
 #include <gmp.h>
 #include <mpfr.h>
 
@@ -125,6 +126,11 @@ void checkConversion(Bytes& bytes) {
         std::snprintf(line, sizeof line, " read as %a, expected %a (nothing: %d %d)", got.value_or(0.0),
                       expected.value_or(0.0), !got, !expected);
         mismatch("conversion of |" + number.text + "|" + line);
+    }
+    // The one-pass reading of plain decimals gives the same value or leaves the number to it.
+    if (const std::optional<double> plain = pondera::convertPlainNumber(number.text);
+        plain && !(expected && sameBits(*plain, *expected))) {
+        mismatch("plain reading of |" + number.text + "|");
     }
 }
 
