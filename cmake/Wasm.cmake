@@ -2,10 +2,11 @@
 # does, on the process's own standard input, output and files (NODERAWFS). Its module is compiled
 # synchronously: the asynchronous loader would fetch() the .wasm by its file path on node 18 and
 # later, which have fetch, and fail. A standard descriptor closed at the start stays closed for the
-# program (node_standard_descriptors.js). The page's programs (web/) set PONDERA_WEB and are linked
+# program (node_standard_descriptors.js); standard output and error are written by node directly
+# (node_standard_output.js). The page's programs (web/) set PONDERA_WEB and are linked
 # for the browser instead.
 target_link_options(pondera_options INTERFACE
-  "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:PONDERA_WEB>>>:-sENVIRONMENT=node;-sNODERAWFS=1;-sWASM_ASYNC_COMPILATION=0;--pre-js=${CMAKE_CURRENT_LIST_DIR}/node_standard_descriptors.js>"
+  "$<$<NOT:$<BOOL:$<TARGET_PROPERTY:PONDERA_WEB>>>:-sENVIRONMENT=node;-sNODERAWFS=1;-sWASM_ASYNC_COMPILATION=0;--pre-js=${CMAKE_CURRENT_LIST_DIR}/node_standard_descriptors.js;--js-library=${CMAKE_CURRENT_LIST_DIR}/node_standard_output.js>"
   -sALLOW_MEMORY_GROWTH=1)
 
 # Packed arithmetic (two doubles to a register) for the row kernels and wherever the compiler finds
