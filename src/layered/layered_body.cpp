@@ -816,7 +816,8 @@ void LayeredBody::integrate() {
 }
 
 // integrate()'s sums, taken as each layer comes and kept for none but the pressure across it,
-// which the inward sum needs: 8 bytes a layer while the body is made, none after.
+// which the inward sum needs: 8 bytes a layer while the body is made, none after. Thin layers wait
+// in a batch of 64 for their parts, then join the sums in order.
 template <class EachLayer>
 void LayeredBody::summarise(std::size_t count, EachLayer eachLayer) {
     std::vector<double> pressures;
