@@ -20,7 +20,7 @@
 namespace pondera {
 namespace {
 
-constexpr int kSignificantDigits = 18;
+constexpr int kSignificantDigits = static_cast<int>(plain::kKeptDigits);
 constexpr long kExponentLimit = 100000;  // far beyond any double; keeps the arithmetic in range
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <string_view>
 
+#include "decimal/wide.hpp"
 #include "portable/bit_cast.hpp"
 
 namespace pondera::plain {
@@ -103,9 +104,6 @@ inline std::uint64_t eightDigitsValue(std::uint64_t v) {
             ((v >> 16) & 0x000000FF000000FFU) * (1 + (10000ULL << 32))) >> 32;
 }
 
-inline constexpr std::array<std::uint64_t, 9> kDecimalShift = {1,      10,      100,      1000,     10000,
-                                                                 100000, 1000000, 10000000, 100000000};
-
 // The up to eight bytes of text from i, the first in the lowest byte, zeros after the text's end:
 // when fewer than eight are left, its last eight shifted down. Nothing read lies outside it.
 inline std::uint64_t bytesFrom(std::string_view text, std::size_t i) {
@@ -137,7 +135,7 @@ inline std::uint64_t bytesFrom(std::string_view text, std::size_t i) {
             return i - start;
         }
         const std::uint64_t values = v ^ 0x3030303030303030U;
-        digits = digits * kDecimalShift[static_cast<std::size_t>(count)] +
+        digits = digits * kPowersOfTen[static_cast<std::size_t>(count)] +
                  eightDigitsValue(count == 8 ? values : values << (8 * (8 - count)));
         i += static_cast<std::size_t>(count);
         if (count < 8) {
